@@ -1,0 +1,66 @@
+#include "app/main_loop.h"
+
+#include "app/render_window.h"
+#include "image/bmp_loader.h"
+#include "scene/frame_renderer.h"
+#include "scene/physics_world.h"
+#include "scene/scene_init.h"
+
+#include <GL/gl.h>
+
+const char windowTitle[] = "-=Murvo=- Press SPACE to restart";
+
+namespace {
+
+// The loader's failures appear over whichever window has the focus.
+void ReportDibError(const char* text)
+{
+    ShowReport("Error", text, MESSAGE_ICON_ERROR, platformOps.FocusWindow());
+}
+
+void RestartScene()
+{
+    DestroyPhysicsWorld();
+    // InitScene places the light under an identity modelview, as at start-up.
+    glLoadIdentity();
+    // A texture that fails to load here leaves the previous one in its slot.
+    InitScene();
+    RenderFrame();
+}
+
+}  // namespace
+
+int RunDemo()
+{
+    SetDibReportFunction(ReportDibError);
+    if (!OpenRenderWindow(windowTitle, 800, 600, 16))
+        return 0;
+
+    int done = 0;
+    WindowMessage msg;
+    while (!done) {
+        if (platformOps.PeekMessage(&msg)) {
+            if (msg.kind == WINDOW_MESSAGE_QUIT)
+                done = 1;
+            else
+                SceneWindowProc(mainWindow, msg);
+            continue;
+        }
+        if (!RenderFrame()) {
+            done = 1;
+            continue;
+        }
+        // Tested before the swap: the frame just drawn is not shown.
+        if (keyDown[VK_ESCAPE]) {
+            done = 1;
+            continue;
+        }
+        platformOps.SwapBuffers(mainWindow);
+        if (keyDown[VK_SPACE])
+            RestartScene();
+    }
+
+    CloseRenderWindow();
+    // Every ordinary end is a success, however the loop ended.
+    return 0;
+}

@@ -1,0 +1,8 @@
+// The program's one loop: open the window, handle one message at a time,
+// draw a frame whenever the queue is empty, watch ESCAPE and SPACE, close.
+#pragma once
+
+extern const char windowTitle[];
+
+// Runs the demo from start to end; the process exit code (always 0).
+int RunDemo();

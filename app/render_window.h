@@ -1,0 +1,19 @@
+// The render window: one window with a current GL context, the view set-up,
+// the window procedure with its key table, and the orderly release of all
+// of it. Opened once at start, closed once at the end.
+#pragma once
+
+#include "platform/platform.h"
+
+extern PlatformWindow* mainWindow;         // the window; null while closed
+extern PlatformContext* glContext;         // its GL context; null while closed
+extern unsigned char keyDown[256];         // 1 while the key of that virtual-key code is held
+extern PixelFormatRequest pixelFormatRequest;  // filled on the first open, kept for the run
+
+// Virtual-key codes the main loop reads.
+enum { VK_ESCAPE = 0x1B, VK_SPACE = 0x20 };
+
+int OpenRenderWindow(const char* title, int width, int height, int colorBits);
+void CloseRenderWindow();
+void ResizeView(int width, int height);
+int SceneWindowProc(PlatformWindow* window, const WindowMessage& message);

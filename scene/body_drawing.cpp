@@ -1,0 +1,1 @@
+#include "scene/body_drawing.h"

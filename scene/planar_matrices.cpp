@@ -1,0 +1,1 @@
+#include "scene/planar_matrices.h"

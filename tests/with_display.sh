@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own (Xvfb), then stops the
+# server. The server picks a free display itself, so runs can overlap.
+set -u
+log=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" 2>/dev/null &
+server=$!
+for _ in $(seq 200); do
+    [ -s "$log" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$log" ]; then
+    echo "with_display: Xvfb did not start" >&2
+    kill "$server" 2>/dev/null
+    rm -f "$log"
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$log")"
+rm -f "$log"
+"$@"
+status=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+exit $status
