@@ -5,5 +5,11 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+# Extra stages (sanitizer build, fuzzing) each live in a script of their own.
+for stage in "$root"/scripts/test.d/*.sh; do
+    [ -e "$stage" ] || continue
+    echo "== $(basename "$stage")"
+    bash "$stage"
+done
 cd "$root/build"
 ctest -j "$(nproc)" --output-on-failure --timeout 600
