@@ -1,5 +1,7 @@
 // Scene set-up: the physics world, the eight textures and the GL state that
-// stays fixed for the run. Needs a current GL context.
+// stays fixed for the run. Needs a current GL context and the identity on the
+// modelview matrix (the light is placed in eye coordinates). Called once at
+// start-up and again on every restart.
 #pragma once
 
 #include "image/bmp_loader.h"
@@ -8,6 +10,12 @@
 
 extern GLuint textureIds[10];  // slots 2..9 hold the textures; 0 and 1 stay 0
 
+// 1 when all eight textures loaded; 0 at the first that did not, leaving the
+// later slots as they were and the fixed GL state unset.
 int InitScene();
+// Decodes the file into a fresh texture for `slot`; the slot's previous
+// texture is deleted only once the new one is in place. 1 on success.
 int LoadTextureSlot(const char* fileName, int slot);
+// The decoded image, owned by the caller; null (silently) for a file that
+// cannot be opened, null after the loader's report for one it cannot decode.
 RgbImage* OpenBitmapFile(const char* fileName);
