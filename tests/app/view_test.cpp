@@ -1,0 +1,83 @@
+// The view set-up on a real GL context (needs a display).
+#include "app/render_window.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+class ViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(platformOps.StartVideo());
+        PixelFormatRequest request{24, 16, 8, 1};
+        ASSERT_TRUE(platformOps.RequestPixelFormat(&request));
+        window = platformOps.CreateWindow("view test", 64, 64);
+        ASSERT_NE(window, nullptr);
+        context = platformOps.CreateContext(window);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(platformOps.MakeCurrent(window, context));
+    }
+    static void TearDownTestSuite()
+    {
+        platformOps.MakeCurrent(window, nullptr);
+        platformOps.DeleteContext(context);
+        platformOps.DestroyWindow(window);
+        platformOps.StopVideo();
+    }
+    static PlatformWindow* window;
+    static PlatformContext* context;
+};
+
+PlatformWindow* ViewTest::window = nullptr;
+PlatformContext* ViewTest::context = nullptr;
+
+void ExpectViewport(int x, int y, int width, int height)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], x);
+    EXPECT_EQ(viewport[1], y);
+    EXPECT_EQ(viewport[2], width);
+    EXPECT_EQ(viewport[3], height);
+}
+
+void Projection(GLfloat matrix[16])
+{
+    glGetFloatv(GL_PROJECTION_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(std::isfinite(matrix[i])) << "element " << i;
+}
+
+TEST_F(ViewTest, PerspectiveOf45DegreesForTheClientArea)
+{
+    ResizeView(800, 600);
+    ExpectViewport(0, 0, 800, 600);
+    GLfloat projection[16];
+    Projection(projection);
+    const float focal = 1.0f / std::tan(22.5f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(projection[5], focal, 1e-5);
+    EXPECT_NEAR(projection[0], focal * 600.0f / 800.0f, 1e-5);
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(ViewTest, ZeroHeightIsTakenAsOne)
+{
+    ResizeView(800, 0);
+    ExpectViewport(0, 0, 800, 1);
+    GLfloat projection[16];
+    Projection(projection);
+    EXPECT_NEAR(projection[0] * 800.0f, projection[5], 1e-3);
+    // A minimised window: the view stays finite.
+    ResizeView(0, 0);
+    ExpectViewport(0, 0, 0, 1);
+    Projection(projection);
+}
+
+}  // namespace

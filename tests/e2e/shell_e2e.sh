@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real program under a virtual X server: its window, the keys that end
+# it, the close button, and a start with no display at all.
+# Usage: shell_e2e.sh MURVO SEND_CLOSE ASSETS
+set -u
+MURVO=$1 SEND_CLOSE=$2 ASSETS=$3
+source "$(dirname "$0")/lib.sh"
+
+case_window_and_escape() {
+    start_demo
+    local window
+    if ! window=$(find_window "$title"); then
+        fail "no window titled exactly '$title'"
+        kill -9 "$demo"; wait "$demo" 2>/dev/null
+        return
+    fi
+    local size
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" = "800x600" ] || fail "client area is $size, not 800x600"
+    hold_keys "$window" Escape
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "ESCAPE: exit $exit_code"
+}
+
+case_close_request() {
+    start_demo
+    local window
+    window=$(find_window "$title") || { fail "close: no window"; kill -9 "$demo"; return; }
+    "$SEND_CLOSE" "$window"
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "close request: exit $exit_code"
+}
+
+case_escape_with_space_held() {
+    start_demo
+    local window
+    window=$(find_window "$title") || { fail "escape+space: no window"; kill -9 "$demo"; return; }
+    hold_keys "$window" space Escape
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "ESCAPE with SPACE held: exit $exit_code"
+}
+
+case_no_display() {
+    (cd "$ASSETS" && env -u DISPLAY -u WAYLAND_DISPLAY "$MURVO") 2>"$TMPDIR_E2E/nodisplay" &
+    demo=$!
+    wait_exit 3
+    [ "$exit_code" = 0 ] || fail "no display: exit $exit_code"
+    grep -q "ERROR: Failed To Register The Window Class." "$TMPDIR_E2E/nodisplay" ||
+        fail "no display: no failure text on standard error: $(cat "$TMPDIR_E2E/nodisplay")"
+}
+
+case_window_and_escape
+case_close_request
+case_escape_with_space_held
+case_no_display
+finish
