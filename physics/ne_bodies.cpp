@@ -27,17 +27,26 @@ std::unique_ptr<btBoxShape> MakeBoxShape(const btVector3& halfExtents)
     return shape;
 }
 
-// A moved body wakes so that the world sees where it now is.
+// A moved body wakes so that the world sees where it now is. Moving a fixed
+// body may pull the ground from under sleeping dice, so every die wakes too.
 void Teleport(NeBody& core, const btVector3& position)
 {
     btTransform transform = core.body.getWorldTransform();
     transform.setOrigin(position);
     core.body.setWorldTransform(transform);
     core.body.setInterpolationWorldTransform(transform);
-    if (core.inWorld) {
-        core.owner->world.updateSingleAabb(&core.body);
+    if (!core.inWorld)
+        return;
+    btDiscreteDynamicsWorld& world = core.owner->world;
+    world.updateSingleAabb(&core.body);
+    if (!core.body.isStaticObject()) {
         core.body.activate(true);
+        return;
     }
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); i++)
+        if (!objects[i]->isStaticObject())
+            objects[i]->activate(true);
 }
 
 }  // namespace

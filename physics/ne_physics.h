@@ -95,6 +95,9 @@ protected:
     ~neGeometry() = default;
 };
 
+// A body has one box: AddGeometry hands back the same one when asked again.
+// A value no body could have (not finite, a mass, inertia or edge not above
+// zero) is ignored. UpdateBoundingInfo puts the body in the world with its box.
 class neRigidBody {
 public:
     neGeometry* AddGeometry();
@@ -122,8 +125,12 @@ protected:
     ~neAnimatedBody() = default;
 };
 
+// Friction, bounce, damping and sleep are the layer's own, tuned for dice.
+// The allocator and the performance report are accepted and not used.
 class neSimulator {
 public:
+    // No gravity given means none. The size info caps the bodies and
+    // geometries it can make: a Create or AddGeometry past the cap returns null.
     static neSimulator* CreateSimulator(const neSimulatorSizeInfo& sizeInfo,
                                         neAllocatorAbstract* allocator = nullptr,
                                         const neV3* gravity = nullptr);
@@ -131,7 +138,8 @@ public:
 
     neRigidBody* CreateRigidBody();
     neAnimatedBody* CreateAnimatedBody();
-    // Advances exactly `sec` seconds in `nSteps` equal sub-steps.
+    // Advances exactly `sec` seconds in `nSteps` equal sub-steps (at least
+    // one); each sub-step is cut finer while bodies move fast near others.
     void Advance(f32 sec, s32 nSteps = 1, nePerformanceReport* report = nullptr);
 
 protected:

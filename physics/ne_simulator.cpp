@@ -15,10 +15,12 @@ const btScalar dieRestitution = 0.45f;
 // bounce through unchanged and grips a little more than die on die.
 const btScalar floorFriction = 1.0f;
 const btScalar floorRestitution = 1.0f;
-// A touch of damping stands for air and lets a die stop rolling.
+// A die flies freely through the air; a little angular damping stands for
+// what rolling loses, so that a spinning die settles.
 const btScalar dieLinearDamping = 0.0f;
 const btScalar dieAngularDamping = 0.1f;
-// Below these speeds (units/s, rad/s) a die may begin to fall asleep.
+// A die that stays below these speeds (units/s, rad/s) for Bullet's two
+// seconds falls asleep and costs nothing more, if it rests on a face.
 const btScalar sleepLinearSpeed = 0.2f;
 const btScalar sleepAngularSpeed = 0.3f;
 

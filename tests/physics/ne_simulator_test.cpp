@@ -212,3 +212,22 @@ TEST(NeAnimatedBody, StaysWhereItIsPut)
     EXPECT_EQ(t.rotation[1][1], 1.0f);
     neSimulator::DestroySimulator(sim);
 }
+
+TEST(NeAnimatedBody, MovingItWakesTheDiceAsleepOnIt)
+{
+    neSimulator* sim = MakeSimulator(true);
+    neAnimatedBody* slab = AddFloor(sim);
+    neRigidBody* die = AddBox(sim, V3(1, 1, 1), V3(0.0f, 0.5f, 0.0f));
+    for (int step = 0; step < 180; step++)
+        sim->Advance(1.0f / 45.0f, 1);
+    const neT3 asleep = die->GetTransform();
+    sim->Advance(1.0f / 45.0f, 1);
+    const neT3 still = die->GetTransform();
+    ASSERT_EQ(std::memcmp(&asleep, &still, sizeof asleep), 0) << "the die should be asleep by now";
+
+    slab->SetPos(V3(0.0f, -1.1f, 0.0f));
+    for (int step = 0; step < 135; step++)
+        sim->Advance(1.0f / 45.0f, 1);
+    EXPECT_NEAR(die->GetTransform().position[1], -0.5f, 0.01f) << "the die follows the floor down";
+    neSimulator::DestroySimulator(sim);
+}
