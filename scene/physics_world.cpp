@@ -64,6 +64,9 @@ void BuildPhysicsWorld()
 
 void StepPhysicsWorld()
 {
+    // Stepping no world would follow a null pointer; there is nothing to move.
+    if (!simulator)
+        return;
     const f32 step = static_cast<f32>(1.0 / 45.0);
     simulator->Advance(step, 1, nullptr);
 }

@@ -85,7 +85,7 @@ btVector3 Velocity(neRigidBody* body)
 
 }  // namespace
 
-TEST(PhysicsWorld, DestroyTwiceDestroysOnceThenDoesNothing)
+TEST(PhysicsWorld, DestroyTwiceAndStepAfterDestroyDoNothing)
 {
     BuildPhysicsWorld();
     ASSERT_NE(simulator, nullptr);
@@ -93,6 +93,7 @@ TEST(PhysicsWorld, DestroyTwiceDestroysOnceThenDoesNothing)
     EXPECT_EQ(simulator, nullptr);
     DestroyPhysicsWorld();
     EXPECT_EQ(simulator, nullptr);
+    StepPhysicsWorld();
 }
 
 TEST(PhysicsWorld, OnlyDieZeroIsThrownAtThreeUnitsPerSecond)
