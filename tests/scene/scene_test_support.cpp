@@ -1,0 +1,78 @@
+#include "scene_test_support.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+std::string MakeScratchDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/murvo_scene_XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr)
+        throw std::runtime_error("cannot make a scratch directory");
+    return pattern;
+}
+
+void RemoveScratchDir(const std::string& dir)
+{
+    if (DIR* listing = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                std::remove((dir + "/" + name).c_str());
+        }
+        closedir(listing);
+    }
+    rmdir(dir.c_str());
+}
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+void WriteSolidBmp(const std::string& path, uint8_t red, uint8_t green, uint8_t blue, int width, int height)
+{
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    std::vector<uint8_t> out = {'B', 'M'};
+    Put(out, 54 + rowBytes * height, 4);
+    Put(out, 0, 4);
+    Put(out, 54, 4);
+    for (uint32_t field : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+        Put(out, field, 4);
+    Put(out, 1, 2);
+    Put(out, 24, 2);
+    for (uint32_t field : {0u, rowBytes * height, 2835u, 2835u, 0u, 0u})
+        Put(out, field, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            out.insert(out.end(), {blue, green, red});
+        out.resize(out.size() + rowBytes - static_cast<uint32_t>(width) * 3, 0);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size())
+        throw std::runtime_error("cannot write " + path);
+    std::fclose(file);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    uint8_t buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    return bytes;
+}

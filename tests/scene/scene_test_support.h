@@ -1,0 +1,17 @@
+// Helpers shared by the scene tests: scratch directories and tiny BMP files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh, empty directory under the system's temporary directory.
+std::string MakeScratchDir();
+// Removes the directory and the files in it (not recursive).
+void RemoveScratchDir(const std::string& dir);
+
+// Writes a 24-bit BMP of one colour; width and height as given.
+void WriteSolidBmp(const std::string& path, uint8_t red, uint8_t green, uint8_t blue, int width = 2,
+                   int height = 2);
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);

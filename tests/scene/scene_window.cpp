@@ -1,0 +1,69 @@
+#include "scene_window.h"
+
+#include "app/render_window.h"
+#include "scene/physics_world.h"
+#include "scene/scene_init.h"
+#include "scene_test_support.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <unistd.h>
+
+void WriteSceneTextures(const std::string& dir, const std::array<std::array<unsigned char, 3>, 8>& colors)
+{
+    static const char* const names[8] = {"floor.bmp", "floor1.bmp", "1.bmp", "2.bmp",
+                                         "3.bmp",     "4.bmp",      "5.bmp", "6.bmp"};
+    for (int i = 0; i < 8; ++i)
+        WriteSolidBmp(dir + "/" + names[i], colors[i][0], colors[i][1], colors[i][2]);
+}
+
+bool OpenSceneWindow(const std::string& dir)
+{
+    if (chdir(dir.c_str()) != 0)
+        return false;
+    return OpenRenderWindow("scene test", 800, 600, 16) != 0;
+}
+
+void CloseSceneWindow() { CloseRenderWindow(); }
+
+int RestartScene()
+{
+    DestroyPhysicsWorld();
+    glLoadIdentity();
+    return InitScene();
+}
+
+void PlaceDie(int index, float x, float y, float z)
+{
+    neV3 position;
+    neV3 still;
+    dieBodies[index]->SetPos(position.Set(x, y, z));
+    dieBodies[index]->SetVelocity(still.Set(0.0f, 0.0f, 0.0f));
+}
+
+Frame ReadFrame()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Frame frame;
+    frame.width = viewport[2];
+    frame.height = viewport[3];
+    frame.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    return frame;
+}
+
+std::array<double, 2> ProjectScenePoint(double x, double y, double z)
+{
+    GLdouble modelview[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz);
+    return {wx, wy};
+}
