@@ -3,6 +3,7 @@
 // function and returns null; the caller frees `pixels`, then the record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RgbImage {
@@ -19,5 +20,10 @@ void SetDibReportFunction(DibReportFunction report);
 
 RgbImage* LoadDibImage(const char* fileName);
 
-// Colour-table entries behind a bitmap header of either kind.
+// Decodes a BMP file already in memory, with the same rules and reports as
+// LoadDibImage except the open failure.
+RgbImage* DecodeDibImage(const uint8_t* data, size_t size);
+
+// Colour-table entries behind a bitmap header of either kind. The header must
+// be whole: 12 bytes for a core header, 40 for any other size word.
 uint16_t CountDibColors(const uint8_t* header);
