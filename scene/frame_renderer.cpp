@@ -85,6 +85,10 @@ int RenderFrame()
     DrawShadowPass();
     glColor4d(1.0, 1.0, 1.0, 1.0);
     DrawDice();
+    // The drawing must be done within the frame period: a deferred renderer
+    // (llvmpipe) would otherwise do all of it in the swap, after the wait,
+    // and stretch every frame by the drawing time.
+    glFinish();
     WaitForFramePeriod(start);
     return 1;
 }

@@ -1,6 +1,6 @@
 // One frame: a physics step, the five drawing passes (floor marked in the
-// stencil buffer, mirror image, blended floor, shadows, dice), then the wait
-// that makes every frame last at least 23 ms. Needs the state InitScene set
+// stencil buffer, mirror image, blended floor, shadows, dice), glFinish, then
+// the wait that makes every frame last at least 23 ms. Needs the state InitScene set
 // and the modelview matrix current; leaves the camera on the modelview.
 #pragma once
 

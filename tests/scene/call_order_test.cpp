@@ -192,6 +192,8 @@ void AddFrame(Calls& calls, const std::vector<unsigned>& ids, const std::vector<
         "glColor4d(red = 1, green = 1, blue = 1, alpha = 1)",
     });
     AddDice(calls, ids, bodies);
+    // The drawing is finished before the frame's wait begins.
+    calls.push_back("glFinish()");
 }
 
 // Identifiers, numbers and single characters; numbers compare by value.
