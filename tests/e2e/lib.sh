@@ -21,7 +21,8 @@ start_demo() {
 find_window() {
     local name=$1 id
     for _ in $(seq 100); do
-        for id in $(xdotool search --name "$name" 2>/dev/null); do
+        # The pattern must not start with "-", which xdotool would take for an option.
+        for id in $(xdotool search --name "${name#-}" 2>/dev/null); do
             if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ] &&
                 xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
                 echo "$id"
