@@ -32,7 +32,7 @@ int OpenFileBytes(const char* fileName, FileBytes* file)
     size_t size = MappableSize(fd);
     void* view = MAP_FAILED;
     if (size != 0)
-        view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     // The mapping keeps the file's pages; the descriptor is no longer needed.
     close(fd);
     if (view == MAP_FAILED)

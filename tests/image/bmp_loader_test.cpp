@@ -34,7 +34,8 @@ void CaptureReport(const char* text)
 
 std::string WriteTempFile(const std::string& name, const Bytes& bytes)
 {
-    std::string path = testing::TempDir() + "murvo_bmp_" + name;
+    // The process id keeps tests that CTest runs side by side apart.
+    std::string path = testing::TempDir() + "murvo_bmp_" + std::to_string(getpid()) + "_" + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr) << path;
     if (file) {
@@ -410,7 +411,7 @@ std::string OpenFailure(const std::string& name)
 TEST_F(BmpLoaderTest, OpenFailuresNameTheFile)
 {
     std::string empty = WriteTempFile("empty.bmp", {});
-    std::string missing = testing::TempDir() + "murvo_bmp_missing.bmp";
+    std::string missing = testing::TempDir() + "murvo_bmp_" + std::to_string(getpid()) + "_missing.bmp";
     std::string directory = testing::TempDir();
     for (const std::string& name : {empty, missing, directory}) {
         SCOPED_TRACE(name);
