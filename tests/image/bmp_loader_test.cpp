@@ -329,6 +329,7 @@ std::vector<RefusalCase> RefusalCases()
         {"planes 0", BuildBmp(WithPlanes(0)), conversionError},
         {"planes 2", BuildBmp(WithPlanes(2)), conversionError},
         {"2^28 + 16384 pixels", BuildBmp(Sized(Pixel24(), 16384, 16385)), outOfMemory},
+        {"2^28 pixels at 32 bits, rows missing", BuildBmp(Sized(Parts(32, 1, 1, {0, 0, 0, 0}), 1 << 27, 2)), conversionError},
         {"height INT32_MIN", BuildBmp(Sized(Pixel24(), 1, INT32_MIN)), outOfMemory},
         {"width INT32_MAX at 32 bits", BuildBmp(Sized(Parts(32, 1, 1, {0, 0, 0, 0}), INT32_MAX, 1)), outOfMemory},
         {"2 bits per pixel", BuildBmp(Indexed(2, 1, 1, Quads({p0, p1, p2, p3}), {0, 0, 0, 0})), conversionError},
