@@ -11,10 +11,32 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Starts the program in $1 (default: the assets folder); sets $demo.
+# Starts the program in $1 (default: the assets folder) in a session of its
+# own, with its message boxes logged to $boxes; sets $demo.
 start_demo() {
-    (cd "${1:-$ASSETS}" && exec "$MURVO") 2>"$TMPDIR_E2E/stderr" &
+    : >"$boxes"
+    (cd "${1:-$ASSETS}" && MURVO_BOX_LOG="$boxes" LD_PRELOAD="${BOX_PROBE:-}" exec setsid "$MURVO") \
+        2>"$TMPDIR_E2E/stderr" &
     demo=$!
+}
+
+# True when nothing of the program's session is left: the program itself and
+# any message-box process it forked.
+session_gone() {
+    ! pgrep -s "$demo" >/dev/null
+}
+
+# Waits for a message box captioned exactly $1 and presses its OK button.
+dismiss_box() {
+    local box
+    box=$(find_window "$1") || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+}
+
+# Prints the boxes shown so far, one "CAPTION: TEXT" a line.
+boxes_shown() {
+    cat "$boxes"
 }
 
 # Waits for a window whose name is exactly $1; prints its id.
@@ -72,3 +94,4 @@ finish() {
 }
 
 TMPDIR_E2E=$(mktemp -d)
+boxes=$TMPDIR_E2E/boxes

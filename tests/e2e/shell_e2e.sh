@@ -40,6 +40,40 @@ case_escape_with_space_held() {
     [ "$exit_code" = 0 ] || fail "ESCAPE with SPACE held: exit $exit_code"
 }
 
+# Pixels that differ between two screenshots of the window.
+pixels_changed() {
+    compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+shot() {
+    import -window root -crop 800x600+0+0 "$1"
+}
+
+case_space_holds_the_dice() {
+    start_demo
+    local window
+    window=$(find_window "$title") || { fail "space: no window"; kill -9 "$demo"; return; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown space
+    sleep 0.5
+    shot "$TMPDIR_E2E/held1.png"
+    sleep 0.7
+    shot "$TMPDIR_E2E/held2.png"
+    xdotool keyup space
+    sleep 1.5
+    shot "$TMPDIR_E2E/fallen.png"
+    # Held, every frame shows the world just after a rebuild: the same picture.
+    local held fallen
+    held=$(pixels_changed "$TMPDIR_E2E/held1.png" "$TMPDIR_E2E/held2.png")
+    fallen=$(pixels_changed "$TMPDIR_E2E/held2.png" "$TMPDIR_E2E/fallen.png")
+    echo "held: $held pixels changed; released: $fallen" >&2
+    [ "${held:-999999}" -lt 200 ] 2>/dev/null || fail "space held: the picture changed by $held pixels"
+    [ "${fallen:-0}" -gt 2000 ] 2>/dev/null || fail "space released: the dice did not fall ($fallen pixels changed)"
+    hold_keys "$window" Escape
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "space: exit $exit_code"
+}
+
 case_no_display() {
     (cd "$ASSETS" && env -u DISPLAY -u WAYLAND_DISPLAY "$MURVO") 2>"$TMPDIR_E2E/nodisplay" &
     demo=$!
@@ -52,5 +86,6 @@ case_no_display() {
 case_window_and_escape
 case_close_request
 case_escape_with_space_held
+case_space_holds_the_dice
 case_no_display
 finish

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Broken textures, at start-up and at a restart: the loader's box, then the
+# start-up failure box, exit 0 once both are dismissed, nothing left behind;
+# at a restart the program keeps running.
+# Usage: textures_e2e.sh MURVO BOX_PROBE ASSETS
+set -u
+MURVO=$1 BOX_PROBE=$2 ASSETS=$3
+source "$(dirname "$0")/lib.sh"
+
+# A copy of the assets with "3.bmp" broken by $1: missing, truncated,
+# header124 or empty.
+broken_assets() {
+    local folder=$TMPDIR_E2E/assets-$1
+    rm -rf "$folder"
+    cp -r "$ASSETS" "$folder"
+    break_texture "$folder/3.bmp" "$1"
+    echo "$folder"
+}
+
+break_texture() {
+    local file=$1 how=$2
+    case $how in
+    missing) rm -f "$file" ;;
+    truncated) head -c 100 "$ASSETS/3.bmp" >"$file" ;;
+    empty) : >"$file" ;;
+    header124)
+        # The same picture behind the larger info header of later versions.
+        printf 'BM\0\0\0\0\0\0\0\0\x8a\0\0\0\x7c\0\0\0' >"$file"
+        head -c 138 /dev/zero >>"$file"
+        ;;
+    esac
+}
+
+expect_boxes() {
+    local label=$1 expected=$2
+    local shown
+    shown=$(boxes_shown)
+    [ "$shown" = "$expected" ] || fail "$label: boxes were [$shown], expected [$expected]"
+}
+
+# At start-up: every box in turn is dismissed, then the program ends with 0.
+start_up_case() {
+    local how=$1 loader_box=$2
+    start_demo "$(broken_assets "$how")"
+    if [ -n "$loader_box" ]; then
+        dismiss_box "Error" || fail "$how: no loader box"
+    fi
+    dismiss_box "ERROR" || fail "$how: no start-up failure box"
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "$how: exit $exit_code"
+    local expected="ERROR: Initialization Failed."
+    [ -n "$loader_box" ] && expected="Error: $loader_box"$'\n'"$expected"
+    expect_boxes "$how" "$expected"
+    sleep 0.2
+    session_gone || fail "$how: processes left running: $(pgrep -s "$demo" -a)"
+}
+
+# At a restart: the loader's box (if any) is shown, the failure is passed
+# over, and the program goes on until ESCAPE.
+restart_case() {
+    local how=$1 loader_box=$2
+    local folder=$TMPDIR_E2E/restart-$how
+    rm -rf "$folder"
+    cp -r "$ASSETS" "$folder"
+    start_demo "$folder"
+    local window
+    window=$(find_window "$title") || { fail "restart $how: no window"; kill -9 "$demo"; return; }
+    break_texture "$folder/3.bmp" "$how"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown space
+    if [ -n "$loader_box" ]; then
+        find_window "Error" >/dev/null || fail "restart $how: no loader box"
+        xdotool keyup space
+        dismiss_box "Error"
+    else
+        sleep 0.3
+        xdotool keyup space
+    fi
+    sleep 0.5
+    kill -0 "$demo" 2>/dev/null || fail "restart $how: the program ended"
+    [ -n "$loader_box" ] && expect_boxes "restart $how" "Error: $loader_box"
+    [ -z "$loader_box" ] && expect_boxes "restart $how" ""
+    hold_keys "$window" Escape
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "restart $how: exit $exit_code"
+}
+
+start_up_case missing ""
+start_up_case truncated "Unknown DIB file format."
+start_up_case header124 "Unknown DIB file format."
+start_up_case empty 'Failed to open DIB file 3.bmp.\n'
+restart_case missing ""
+restart_case truncated "Unknown DIB file format."
+finish
