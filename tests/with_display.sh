@@ -18,7 +18,9 @@ if [ ! -s "$log" ]; then
 fi
 export DISPLAY=":$(head -n1 "$log")"
 rm -f "$log"
-"$@"
+# Libraries to preload into the command alone, not into the X server (the
+# sanitizer build keeps the GL driver loaded this way, see test.d/asan.sh).
+LD_PRELOAD="${MURVO_TEST_PRELOAD:-${LD_PRELOAD:-}}" "$@"
 status=$?
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
