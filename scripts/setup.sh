@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config clang libclang-rt-14-dev
     libsdl2-dev libbullet-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-    xvfb xauth xdotool x11-utils imagemagick apitrace valgrind
+    xvfb xauth xfonts-base xdotool x11-utils imagemagick apitrace valgrind
     python3 python3-pil
 )
 missing=()
