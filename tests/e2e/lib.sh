@@ -15,9 +15,29 @@ fail() {
 # own, with its message boxes logged to $boxes; sets $demo.
 start_demo() {
     : >"$boxes"
-    (cd "${1:-$ASSETS}" && MURVO_BOX_LOG="$boxes" LD_PRELOAD="${BOX_PROBE:-}" exec setsid "$MURVO") \
+    local folder=${1:-$ASSETS}
+    (cd "$folder" && MURVO_BOX_LOG="$boxes" LD_PRELOAD="${BOX_PROBE:-}" exec setsid "$MURVO") \
         2>"$TMPDIR_E2E/stderr" &
     demo=$!
+}
+
+# Starts the program in $2 (default: the assets folder) and waits for its
+# window; sets $window. Fails case $1 and kills the program when no window
+# titled exactly as it should be appears.
+start_demo_window() {
+    start_demo "${2:-}"
+    if ! window=$(find_window "$title"); then
+        fail "$1: no window titled exactly '$title'"
+        kill -9 "$demo" 2>/dev/null
+        wait "$demo" 2>/dev/null
+        return 1
+    fi
+}
+
+# Waits for the program to end by itself; fails case $1 unless it exits 0.
+expect_exit_zero() {
+    wait_exit 10
+    [ "$exit_code" = 0 ] || fail "$1: exit $exit_code"
 }
 
 # True when nothing of the program's session is left: the program itself and

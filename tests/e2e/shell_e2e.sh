@@ -7,37 +7,24 @@ MURVO=$1 SEND_CLOSE=$2 ASSETS=$3
 source "$(dirname "$0")/lib.sh"
 
 case_window_and_escape() {
-    start_demo
-    local window
-    if ! window=$(find_window "$title"); then
-        fail "no window titled exactly '$title'"
-        kill -9 "$demo"; wait "$demo" 2>/dev/null
-        return
-    fi
+    start_demo_window "ESCAPE" || return
     local size
     size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
     [ "$size" = "800x600" ] || fail "client area is $size, not 800x600"
     hold_keys "$window" Escape
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "ESCAPE: exit $exit_code"
+    expect_exit_zero "ESCAPE"
 }
 
 case_close_request() {
-    start_demo
-    local window
-    window=$(find_window "$title") || { fail "close: no window"; kill -9 "$demo"; return; }
+    start_demo_window "close request" || return
     "$SEND_CLOSE" "$window"
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "close request: exit $exit_code"
+    expect_exit_zero "close request"
 }
 
 case_escape_with_space_held() {
-    start_demo
-    local window
-    window=$(find_window "$title") || { fail "escape+space: no window"; kill -9 "$demo"; return; }
+    start_demo_window "ESCAPE with SPACE held" || return
     hold_keys "$window" space Escape
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "ESCAPE with SPACE held: exit $exit_code"
+    expect_exit_zero "ESCAPE with SPACE held"
 }
 
 # Pixels that differ between two screenshots of the window.
@@ -50,9 +37,7 @@ shot() {
 }
 
 case_space_holds_the_dice() {
-    start_demo
-    local window
-    window=$(find_window "$title") || { fail "space: no window"; kill -9 "$demo"; return; }
+    start_demo_window "SPACE held" || return
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool keydown space
     sleep 0.5
@@ -70,8 +55,7 @@ case_space_holds_the_dice() {
     [ "${held:-999999}" -lt 200 ] 2>/dev/null || fail "space held: the picture changed by $held pixels"
     [ "${fallen:-0}" -gt 2000 ] 2>/dev/null || fail "space released: the dice did not fall ($fallen pixels changed)"
     hold_keys "$window" Escape
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "space: exit $exit_code"
+    expect_exit_zero "SPACE held"
 }
 
 case_no_display() {

@@ -46,8 +46,7 @@ start_up_case() {
         dismiss_box "Error" || fail "$how: no loader box"
     fi
     dismiss_box "ERROR" || fail "$how: no start-up failure box"
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "$how: exit $exit_code"
+    expect_exit_zero "$how"
     local expected="ERROR: Initialization Failed."
     [ -n "$loader_box" ] && expected="Error: $loader_box"$'\n'"$expected"
     expect_boxes "$how" "$expected"
@@ -62,9 +61,7 @@ restart_case() {
     local folder=$TMPDIR_E2E/restart-$how
     rm -rf "$folder"
     cp -r "$ASSETS" "$folder"
-    start_demo "$folder"
-    local window
-    window=$(find_window "$title") || { fail "restart $how: no window"; kill -9 "$demo"; return; }
+    start_demo_window "restart $how" "$folder" || return
     break_texture "$folder/3.bmp" "$how"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool keydown space
@@ -81,8 +78,7 @@ restart_case() {
     [ -n "$loader_box" ] && expect_boxes "restart $how" "Error: $loader_box"
     [ -z "$loader_box" ] && expect_boxes "restart $how" ""
     hold_keys "$window" Escape
-    wait_exit 10
-    [ "$exit_code" = 0 ] || fail "restart $how: exit $exit_code"
+    expect_exit_zero "restart $how"
 }
 
 start_up_case missing ""
