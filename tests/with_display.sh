@@ -3,7 +3,9 @@
 # server. The server picks a free display itself, so runs can overlap.
 set -u
 log=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" 2>/dev/null &
+# -noreset: a server that resets when its last client leaves refuses new
+# connections for a moment, and tests start one program after another.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$log" 2>/dev/null &
 server=$!
 for _ in $(seq 200); do
     [ -s "$log" ] && break

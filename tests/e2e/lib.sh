@@ -27,7 +27,7 @@ start_demo() {
 start_demo_window() {
     start_demo "${2:-}"
     if ! window=$(find_window "$title"); then
-        fail "$1: no window titled exactly '$title'"
+        fail "$1: no window titled exactly '$title'; the program said: $(cat "$TMPDIR_E2E/stderr")"
         kill -9 "$demo" 2>/dev/null
         wait "$demo" 2>/dev/null
         return 1
