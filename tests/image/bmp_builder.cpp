@@ -8,6 +8,15 @@ void Put(Bytes* bytes, uint32_t value, int size)
         bytes->push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+// Each value as `size` little-endian bytes, one after another.
+Bytes Packed(std::initializer_list<uint32_t> values, int size)
+{
+    Bytes bytes;
+    for (uint32_t value : values)
+        Put(&bytes, value, size);
+    return bytes;
+}
+
 void PutHeader(const BmpParts& parts, Bytes* bytes)
 {
     Put(bytes, parts.headerSize, 4);
@@ -52,21 +61,9 @@ Bytes BuildBmp(const BmpParts& parts)
     return bytes;
 }
 
-Bytes Quads(std::initializer_list<uint32_t> colors)
-{
-    Bytes bytes;
-    for (uint32_t rgb : colors)
-        Put(&bytes, rgb, 4);
-    return bytes;
-}
+Bytes Quads(std::initializer_list<uint32_t> colors) { return Packed(colors, 4); }
 
-Bytes Triples(std::initializer_list<uint32_t> colors)
-{
-    Bytes bytes;
-    for (uint32_t rgb : colors)
-        Put(&bytes, rgb, 3);
-    return bytes;
-}
+Bytes Triples(std::initializer_list<uint32_t> colors) { return Packed(colors, 3); }
 
 Bytes GreyQuads(int count, int step)
 {
@@ -96,10 +93,4 @@ Bytes Words16(std::initializer_list<uint16_t> words)
     return bytes;
 }
 
-Bytes Words32(std::initializer_list<uint32_t> words)
-{
-    Bytes bytes;
-    for (uint32_t word : words)
-        Put(&bytes, word, 4);
-    return bytes;
-}
+Bytes Words32(std::initializer_list<uint32_t> words) { return Packed(words, 4); }
