@@ -37,13 +37,13 @@ int RunDemo()
         return 0;
 
     int done = 0;
-    WindowMessage msg;
+    QueuedMessage msg;
     while (!done) {
         if (platformOps.PeekMessage(&msg)) {
-            if (msg.kind == WINDOW_MESSAGE_QUIT)
+            if (msg.quit)
                 done = 1;
             else
-                SceneWindowProc(mainWindow, msg);
+                platformOps.DispatchMessage(&msg);
             continue;
         }
         if (!RenderFrame()) {
@@ -55,7 +55,7 @@ int RunDemo()
             done = 1;
             continue;
         }
-        platformOps.SwapBuffers(mainWindow);
+        platformOps.SwapBuffers(windowDC);
         if (keyDown[VK_SPACE])
             RestartScene();
     }

@@ -7,12 +7,14 @@
 #include <GL/glu.h>
 
 PlatformWindow* mainWindow = nullptr;
+PlatformDC* windowDC = nullptr;
 PlatformContext* glContext = nullptr;
 unsigned char keyDown[256] = {0};
 PixelFormatRequest pixelFormatRequest = {0, 0, 0, 0};
 
 namespace {
 
+const char windowClass[] = "OpenGL";
 const char errorCaption[] = "ERROR";
 const char shutdownCaption[] = "SHUTDOWN ERROR";
 
@@ -33,24 +35,31 @@ void ReportShutdownError(const char* text)
 
 int OpenRenderWindow(const char* title, int width, int height, int colorBits)
 {
-    if (!platformOps.StartVideo()) {
+    if (!platformOps.RegisterWindowClass(windowClass, SceneWindowProc)) {
         // Nothing has been built yet, so there is nothing to close.
         ShowReport(errorCaption, "Failed To Register The Window Class.", MESSAGE_ICON_WARNING, nullptr);
         return 0;
     }
-    if (pixelFormatRequest.colorBits == 0) {
-        // The renderer clips the mirror image and the shadows with the stencil buffer.
+    // Filled before the window exists, since some systems fix a window's
+    // pixel format when they make it. The renderer clips the mirror image
+    // and the shadows with the stencil buffer, so it asks for 8 bits of it.
+    if (pixelFormatRequest.colorBits == 0)
         pixelFormatRequest = PixelFormatRequest{colorBits, 16, 8, 1};
-    }
-    if (!platformOps.RequestPixelFormat(&pixelFormatRequest))
-        return FailOpen("Can't Find A Suitable PixelFormat.");
-    mainWindow = platformOps.CreateWindow(title, width, height);
+    mainWindow = platformOps.CreateWindow(windowClass, title, width, height, &pixelFormatRequest);
     if (mainWindow == nullptr)
         return FailOpen("Window Creation Error.");
-    glContext = platformOps.CreateContext(mainWindow);
+    windowDC = platformOps.GetDC(mainWindow);
+    if (windowDC == nullptr)
+        return FailOpen("Can't Create A GL Device Context.");
+    const int pixelFormat = platformOps.ChoosePixelFormat(windowDC, &pixelFormatRequest);
+    if (pixelFormat == 0)
+        return FailOpen("Can't Find A Suitable PixelFormat.");
+    if (!platformOps.SetPixelFormat(windowDC, pixelFormat, &pixelFormatRequest))
+        return FailOpen("Can't Set The PixelFormat.");
+    glContext = platformOps.CreateContext(windowDC);
     if (glContext == nullptr)
         return FailOpen("Can't Create A GL Rendering Context.");
-    if (!platformOps.MakeCurrent(mainWindow, glContext))
+    if (!platformOps.MakeCurrent(windowDC, glContext))
         return FailOpen("Can't Activate The GL Rendering Context.");
     platformOps.ShowWindow(mainWindow);
     ResizeView(width, height);
@@ -63,18 +72,23 @@ void CloseRenderWindow()
 {
     DestroyPhysicsWorld();
     if (glContext != nullptr) {
-        if (!platformOps.MakeCurrent(mainWindow, nullptr))
+        if (!platformOps.MakeCurrent(nullptr, nullptr))
             ReportShutdownError("Release Of DC And RC Failed.");
         if (!platformOps.DeleteContext(glContext))
             ReportShutdownError("Release Rendering Context Failed.");
         glContext = nullptr;
+    }
+    if (windowDC != nullptr) {
+        if (!platformOps.ReleaseDC(mainWindow, windowDC))
+            ReportShutdownError("Release Device Context Failed.");
+        windowDC = nullptr;
     }
     if (mainWindow != nullptr) {
         if (!platformOps.DestroyWindow(mainWindow))
             ReportShutdownError("Could Not Release hWnd.");
         mainWindow = nullptr;
     }
-    if (!platformOps.StopVideo())
+    if (!platformOps.UnregisterWindowClass(windowClass))
         ReportShutdownError("Could Not Unregister Class.");
 }
 
@@ -94,23 +108,25 @@ void ResizeView(int width, int height)
 int SceneWindowProc(PlatformWindow*, const WindowMessage& message)
 {
     switch (message.kind) {
+    case WINDOW_MESSAGE_SCREENSAVE:
+        // Swallowed: no screen saver and no monitor power-down while the demo runs.
+        return 1;
     case WINDOW_MESSAGE_CLOSE:
         // Only asks the loop to end; the window is released by CloseRenderWindow.
         platformOps.PostQuitMessage(0);
-        break;
+        return 1;
     case WINDOW_MESSAGE_KEYDOWN:
         if (message.key > 0 && message.key < 256)
             keyDown[message.key] = 1;
-        break;
+        return 1;
     case WINDOW_MESSAGE_KEYUP:
         if (message.key > 0 && message.key < 256)
             keyDown[message.key] = 0;
-        break;
+        return 1;
     case WINDOW_MESSAGE_SIZE:
         ResizeView(message.width, message.height);
-        break;
+        return 1;
     default:
-        break;
+        return 0;
     }
-    return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 extern PlatformWindow* mainWindow;         // the window; null while closed
+extern PlatformDC* windowDC;               // its device context; null while closed
 extern PlatformContext* glContext;         // its GL context; null while closed
 extern unsigned char keyDown[256];         // 1 while the key of that virtual-key code is held
 extern PixelFormatRequest pixelFormatRequest;  // filled on the first open, kept for the run
@@ -16,4 +17,6 @@ enum { VK_ESCAPE = 0x1B, VK_SPACE = 0x20 };
 int OpenRenderWindow(const char* title, int width, int height, int colorBits);
 void CloseRenderWindow();
 void ResizeView(int width, int height);
+// The window procedure of class "OpenGL": 1 when the message was handled,
+// 0 when the system's default handling is to run.
 int SceneWindowProc(PlatformWindow* window, const WindowMessage& message);

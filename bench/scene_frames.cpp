@@ -70,7 +70,7 @@ void BM_FrameWork(benchmark::State& state)
         samples.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
-    platformOps.GetTicks = sdlPlatformOps.GetTicks;
+    platformOps.GetTicks = nativePlatformOps.GetTicks;
     Report(state, samples);
 }
 BENCHMARK(BM_FrameWork)->Iterations(1350)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -103,7 +103,7 @@ void BM_Presented(benchmark::State& state)
     bool first = true;
     for (auto _ : state) {
         RenderFrame();
-        platformOps.SwapBuffers(mainWindow);
+        platformOps.SwapBuffers(windowDC);
         const Clock::time_point now = Clock::now();
         const uint32_t ticks = platformOps.GetTicks();
         if (!first) {

@@ -1,23 +1,28 @@
-// The window system as the app shell and the scene see it: video start-up,
-// one window with a GL context, window messages, message boxes and ticks.
-// Every call goes through `platformOps`, which starts out as the SDL2
-// implementation; tests swap single entries to make a step fail.
+// The window system as the app shell and the scene see it. Its steps are the
+// desktop's own: a window class, a window, its device context, a pixel format
+// chosen and set, a GL context made current, one message at a time through
+// the window procedure, message boxes and a millisecond tick. Each target
+// fills every step in a file of its own (SDL2 on Linux, Win32 and WGL on
+// Windows, the HTML5 API in the browser); a step a target has no counterpart
+// for succeeds without doing anything. Every call goes through `platformOps`,
+// so tests can swap single entries to make a step fail.
 #pragma once
 
 #include <cstdint>
 
-struct PlatformWindow;   // an SDL_Window behind the scenes
-struct PlatformContext;  // an SDL_GLContext behind the scenes
+struct PlatformWindow;   // the window
+struct PlatformDC;       // the window's device context (the drawable GL binds to)
+struct PlatformContext;  // a GL rendering context
 
-// What the window procedure receives: one event of the queue, already
-// translated (keys carry virtual-key codes, sizes are drawable pixels).
+// What the window procedure receives, already translated: keys carry
+// virtual-key codes, sizes are drawable pixels.
 enum WindowMessageKind {
-    WINDOW_MESSAGE_QUIT,          // the quit event: ends the main loop
     WINDOW_MESSAGE_CLOSE,         // the user asked to close the window
     WINDOW_MESSAGE_KEYDOWN,       // `key` pressed (auto-repeat sends it again)
     WINDOW_MESSAGE_KEYUP,         // `key` released
     WINDOW_MESSAGE_SYSKEYDOWN,    // a key pressed with Alt held: not recorded
     WINDOW_MESSAGE_SIZE,          // drawable area is now `width` x `height`
+    WINDOW_MESSAGE_SCREENSAVE,    // the system is about to start the screen saver or power the monitor down
     WINDOW_MESSAGE_OTHER          // anything else
 };
 
@@ -26,6 +31,19 @@ struct WindowMessage {
     int key;     // virtual-key code 0..255 for key messages, else 0
     int width;   // for WINDOW_MESSAGE_SIZE
     int height;  // for WINDOW_MESSAGE_SIZE
+};
+
+// The window procedure: 1 when it handled the message, 0 when the system's
+// default handling is to run.
+typedef int (*WindowProcedure)(PlatformWindow* window, const WindowMessage& message);
+
+// One message taken off the queue. `quit` is set for the quit message, with
+// the code it was posted with; any other message is the platform's own
+// record, handed back unread to DispatchMessage.
+struct QueuedMessage {
+    int quit;
+    int exitCode;
+    alignas(16) unsigned char record[64];
 };
 
 // What the GL context must offer; filled once by the app shell.
@@ -39,42 +57,49 @@ struct PixelFormatRequest {
 enum MessageBoxIcon { MESSAGE_ICON_ERROR, MESSAGE_ICON_WARNING, MESSAGE_ICON_INFORMATION };
 
 struct PlatformOps {
-    // Starts video on a driver that shows windows; 0 when there is none
-    // (no display), so nothing ever runs unseen.
-    int (*StartVideo)();
-    int (*StopVideo)();
-    // Asks for the pixel format of the next window; 0 if it cannot be asked.
-    int (*RequestPixelFormat)(const PixelFormatRequest* request);
-    // A hidden, resizable GL window with that client area at the top-left.
-    PlatformWindow* (*CreateWindow)(const char* title, int width, int height);
+    // The window class whose windows `procedure` serves. Fails when there is
+    // nothing to show a window on (no display), so nothing ever runs unseen.
+    int (*RegisterWindowClass)(const char* className, WindowProcedure procedure);
+    int (*UnregisterWindowClass)(const char* className);
+    // A hidden, resizable window with that client area at the top-left.
+    // `format` is what the pixel format will ask for: some systems fix a
+    // window's visual when the window is made.
+    PlatformWindow* (*CreateWindow)(const char* className, const char* title, int width, int height,
+                                    const PixelFormatRequest* format);
     int (*DestroyWindow)(PlatformWindow* window);
-    PlatformContext* (*CreateContext)(PlatformWindow* window);
-    // Binds `context` to `window`; a null context unbinds.
-    int (*MakeCurrent)(PlatformWindow* window, PlatformContext* context);
+    PlatformDC* (*GetDC)(PlatformWindow* window);
+    int (*ReleaseDC)(PlatformWindow* window, PlatformDC* dc);
+    // The best pixel format that meets the request: an index, 0 when none does.
+    int (*ChoosePixelFormat)(PlatformDC* dc, const PixelFormatRequest* format);
+    int (*SetPixelFormat)(PlatformDC* dc, int formatIndex, const PixelFormatRequest* format);
+    PlatformContext* (*CreateContext)(PlatformDC* dc);
+    // Binds `context` to `dc`; null for both unbinds.
+    int (*MakeCurrent)(PlatformDC* dc, PlatformContext* context);
     int (*DeleteContext)(PlatformContext* context);
-    // Shows, raises and focuses the window; keeps the screen saver off.
+    // Shows, raises and focuses the window.
     void (*ShowWindow)(PlatformWindow* window);
     // Takes at most one message off the queue; 0 when the queue is empty.
-    int (*PeekMessage)(WindowMessage* message);
+    int (*PeekMessage)(QueuedMessage* message);
+    // Translates a message taken by PeekMessage and hands it to the window procedure.
+    void (*DispatchMessage)(const QueuedMessage* message);
     void (*PostQuitMessage)(int exitCode);
-    void (*SwapBuffers)(PlatformWindow* window);
+    void (*SwapBuffers)(PlatformDC* dc);
     // Modal box; 0 if none could be shown.
     int (*ShowMessageBox)(const char* caption, const char* text, MessageBoxIcon icon,
                           PlatformWindow* owner);
     // The window that has keyboard focus, or null.
     PlatformWindow* (*FocusWindow)();
-    // Milliseconds since start-up, wrapping at 2^32.
+    // Milliseconds since start-up in 1 ms steps, wrapping at 2^32.
     uint32_t (*GetTicks)();
+    // Gives the processor away for about `milliseconds`; may return late.
+    void (*Sleep)(uint32_t milliseconds);
 };
 
 extern PlatformOps platformOps;
 
-// The SDL2 implementation of every entry, for tests that restore one.
-extern const PlatformOps sdlPlatformOps;
+// This target's implementation of every entry, for tests that restore one.
+extern const PlatformOps nativePlatformOps;
 
 // Shows a modal message box; when none can be shown (no display) the caption
 // and text go to standard error so that no report is lost.
 void ShowReport(const char* caption, const char* text, MessageBoxIcon icon, PlatformWindow* owner);
-
-// Windows virtual-key code for an SDL keycode; 0 for keys without one.
-int VirtualKeyFromSdl(int32_t sdlKeycode);

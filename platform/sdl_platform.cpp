@@ -1,13 +1,20 @@
-// The SDL2 implementation of the platform operations.
+// The platform steps on Linux, over SDL2. SDL has no window class, device
+// context or pixel-format index of its own: the class is SDL's video start,
+// the device context is the window itself, and the pixel format is fixed
+// when the window is made (X11 binds a window's visual at creation), so the
+// window asks for it and ChoosePixelFormat reports whether it was met.
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "platform/window_icon.h"
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
+
+WindowProcedure windowProcedure = nullptr;
+int postedExitCode = 0;
 
 // Drivers that put a window on a screen. SDL falls back to drivers without
 // one (offscreen, dummy) when there is no display; those count as failure.
@@ -23,8 +30,9 @@ bool IsVisibleVideoDriver(const char* name)
 }
 
 SDL_Window* AsSdl(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
+SDL_Window* AsSdl(PlatformDC* dc) { return reinterpret_cast<SDL_Window*>(dc); }
 
-int SdlStartVideo()
+int SdlRegisterWindowClass(const char*, WindowProcedure procedure)
 {
     // A close request must reach the window procedure as a message of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -36,32 +44,41 @@ int SdlStartVideo()
         SDL_Quit();
         return 0;
     }
+    windowProcedure = procedure;
     return 1;
 }
 
-int SdlStopVideo()
+int SdlUnregisterWindowClass(const char*)
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    windowProcedure = nullptr;
     return 1;
 }
 
-int SdlRequestPixelFormat(const PixelFormatRequest* request)
+void RequestGlAttributes(const PixelFormatRequest* format)
 {
     // Sizes are minimums: the driver picks the deepest format that meets them.
-    const int channelBits = request->colorBits / 3;
-    return SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits) == 0 &&
-           SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits) == 0 &&
-           SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits) == 0 &&
-           SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request->depthBits) == 0 &&
-           SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request->stencilBits) == 0 &&
-           SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request->doubleBuffer) == 0;
+    const int channelBits = format->colorBits / 3;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format->depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format->stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format->doubleBuffer);
 }
 
-PlatformWindow* SdlCreateWindow(const char* title, int width, int height)
+PlatformWindow* SdlCreateWindow(const char*, const char* title, int width, int height,
+                                const PixelFormatRequest* format)
 {
-    SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    RequestGlAttributes(format);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags | SDL_WINDOW_OPENGL);
+    // A display without a GL visual that meets the request (an X server
+    // without GLX, say) still gets its window; ChoosePixelFormat then says
+    // what is missing, rather than blaming the window.
+    if (window == nullptr)
+        window = SDL_CreateWindow(title, 0, 0, width, height, flags);
     if (window != nullptr)
         SetWindowIcon(window);
     return reinterpret_cast<PlatformWindow*>(window);
@@ -73,14 +90,25 @@ int SdlDestroyWindow(PlatformWindow* window)
     return 1;
 }
 
-PlatformContext* SdlCreateContext(PlatformWindow* window)
+PlatformDC* SdlGetDC(PlatformWindow* window) { return reinterpret_cast<PlatformDC*>(window); }
+
+int SdlReleaseDC(PlatformWindow*, PlatformDC*) { return 1; }
+
+int SdlChoosePixelFormat(PlatformDC* dc, const PixelFormatRequest*)
 {
-    return static_cast<PlatformContext*>(SDL_GL_CreateContext(AsSdl(window)));
+    return (SDL_GetWindowFlags(AsSdl(dc)) & SDL_WINDOW_OPENGL) != 0 ? 1 : 0;
 }
 
-int SdlMakeCurrent(PlatformWindow* window, PlatformContext* context)
+int SdlSetPixelFormat(PlatformDC*, int, const PixelFormatRequest*) { return 1; }
+
+PlatformContext* SdlCreateContext(PlatformDC* dc)
 {
-    if (SDL_GL_MakeCurrent(AsSdl(window), context) != 0)
+    return static_cast<PlatformContext*>(SDL_GL_CreateContext(AsSdl(dc)));
+}
+
+int SdlMakeCurrent(PlatformDC* dc, PlatformContext* context)
+{
+    if (SDL_GL_MakeCurrent(AsSdl(dc), context) != 0)
         return 0;
     // Frame pacing is the renderer's own; a driver without swap control
     // refuses this, which is no error here.
@@ -99,6 +127,8 @@ void SdlShowWindow(PlatformWindow* window)
 {
     SDL_ShowWindow(AsSdl(window));
     SDL_RaiseWindow(AsSdl(window));
+    // The screen saver stays off while the demo runs; SDL has no per-request
+    // message for it.
     SDL_DisableScreenSaver();
 }
 
@@ -127,29 +157,49 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, WindowMessage* message)
     }
 }
 
-int SdlPeekMessage(WindowMessage* message)
+// What a queued SDL event becomes once taken off the queue.
+struct SdlRecord {
+    SDL_Event event;
+};
+static_assert(sizeof(SdlRecord) <= sizeof(QueuedMessage::record), "an SDL event fits the record");
+
+int SdlPeekMessage(QueuedMessage* message)
 {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0)
         return 0;
-    *message = WindowMessage{WINDOW_MESSAGE_OTHER, 0, 0, 0};
-    if (event.type == SDL_QUIT)
-        message->kind = WINDOW_MESSAGE_QUIT;
-    else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
-        TranslateKey(event.key, message);
-    else if (event.type == SDL_WINDOWEVENT)
-        TranslateWindowEvent(event.window, message);
+    message->quit = event.type == SDL_QUIT;
+    message->exitCode = message->quit ? postedExitCode : 0;
+    std::memcpy(message->record, &event, sizeof event);
     return 1;
 }
 
-void SdlPostQuitMessage(int)
+void SdlDispatchMessage(const QueuedMessage* message)
 {
+    SDL_Event event;
+    std::memcpy(&event, message->record, sizeof event);
+    WindowMessage translated{WINDOW_MESSAGE_OTHER, 0, 0, 0};
+    Uint32 windowId = 0;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        TranslateKey(event.key, &translated);
+        windowId = event.key.windowID;
+    } else if (event.type == SDL_WINDOWEVENT) {
+        TranslateWindowEvent(event.window, &translated);
+        windowId = event.window.windowID;
+    }
+    if (windowProcedure != nullptr)
+        windowProcedure(reinterpret_cast<PlatformWindow*>(SDL_GetWindowFromID(windowId)), translated);
+}
+
+void SdlPostQuitMessage(int exitCode)
+{
+    postedExitCode = exitCode;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 }
 
-void SdlSwapBuffers(PlatformWindow* window) { SDL_GL_SwapWindow(AsSdl(window)); }
+void SdlSwapBuffers(PlatformDC* dc) { SDL_GL_SwapWindow(AsSdl(dc)); }
 
 int SdlShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, PlatformWindow* owner)
 {
@@ -170,23 +220,16 @@ PlatformWindow* SdlFocusWindow()
 
 uint32_t SdlGetTicks() { return SDL_GetTicks(); }
 
+void SdlSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
 }  // namespace
 
-const PlatformOps sdlPlatformOps = {
-    SdlStartVideo,  SdlStopVideo,       SdlRequestPixelFormat, SdlCreateWindow,
-    SdlDestroyWindow, SdlCreateContext, SdlMakeCurrent,        SdlDeleteContext,
-    SdlShowWindow,  SdlPeekMessage,     SdlPostQuitMessage,    SdlSwapBuffers,
-    SdlShowMessageBox, SdlFocusWindow,  SdlGetTicks,
+const PlatformOps nativePlatformOps = {
+    SdlRegisterWindowClass, SdlUnregisterWindowClass, SdlCreateWindow,   SdlDestroyWindow,
+    SdlGetDC,               SdlReleaseDC,             SdlChoosePixelFormat, SdlSetPixelFormat,
+    SdlCreateContext,       SdlMakeCurrent,           SdlDeleteContext,  SdlShowWindow,
+    SdlPeekMessage,         SdlDispatchMessage,       SdlPostQuitMessage, SdlSwapBuffers,
+    SdlShowMessageBox,      SdlFocusWindow,           SdlGetTicks,       SdlSleep,
 };
 
-PlatformOps platformOps = sdlPlatformOps;
-
-void ShowReport(const char* caption, const char* text, MessageBoxIcon icon, PlatformWindow* owner)
-{
-    if (platformOps.ShowMessageBox(caption, text, icon, owner))
-        return;
-    const size_t length = std::strlen(text);
-    const bool endsInBreak = length > 0 && text[length - 1] == '\n';
-    std::fprintf(stderr, "%s: %s%s", caption, text, endsInBreak ? "" : "\n");
-    std::fflush(stderr);
-}
+PlatformOps platformOps = nativePlatformOps;

@@ -13,10 +13,12 @@ struct FakePlatform {
     std::set<std::string> failing;       // names of calls that report failure
     std::vector<WindowMessage> messages; // the queue, taken front first
     bool quitPosted = false;
+    int quitCode = 0;
+    WindowProcedure procedure = nullptr; // as registered with the class
 };
 
 extern FakePlatform fake;
 
-// Puts the fake in place of every platform entry; RestoreSdlPlatform undoes it.
+// Puts the fake in place of every platform entry; RestoreNativePlatform undoes it.
 void InstallFakePlatform();
-void RestoreSdlPlatform();
+void RestoreNativePlatform();

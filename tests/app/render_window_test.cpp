@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        RestoreSdlPlatform();
+        RestoreNativePlatform();
         EXPECT_EQ(chdir(previous), 0);
         rmdir(folder.c_str());
     }
@@ -44,8 +43,11 @@ struct CreationFailure {
     Calls expected;
 };
 
-const Calls opened = {"StartVideo", "RequestPixelFormat", "CreateWindow", "CreateContext", "MakeCurrent"};
+// The steps of a successful open, in order.
+const Calls opened = {"RegisterClass", "CreateWindow",  "GetDC",      "ChoosePixelFormat",
+                      "SetPixelFormat", "CreateContext", "MakeCurrent"};
 
+// The first `steps` of an open, then what is released and the box.
 Calls Prefix(size_t steps, Calls tail)
 {
     Calls calls(opened.begin(), opened.begin() + steps);
@@ -53,17 +55,28 @@ Calls Prefix(size_t steps, Calls tail)
     return calls;
 }
 
+const Calls releaseWindow = {"DestroyWindow", "UnregisterClass"};
+const Calls releaseDC = {"ReleaseDC", "DestroyWindow", "UnregisterClass"};
+const Calls releaseAll = {"MakeCurrent(null)", "DeleteContext", "ReleaseDC", "DestroyWindow", "UnregisterClass"};
+
+// `first`, then `second`, then the box with `text`.
+Calls Then(Calls first, const Calls& second, const char* text)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    first.push_back(std::string("box ERROR: ") + text);
+    return first;
+}
+
 const CreationFailure creationFailures[] = {
-    {"StartVideo", Prefix(1, {"box ERROR: Failed To Register The Window Class."})},
-    {"RequestPixelFormat", Prefix(2, {"StopVideo", "box ERROR: Can't Find A Suitable PixelFormat."})},
-    {"CreateWindow", Prefix(3, {"StopVideo", "box ERROR: Window Creation Error."})},
-    {"CreateContext",
-     Prefix(4, {"DestroyWindow", "StopVideo", "box ERROR: Can't Create A GL Rendering Context."})},
-    {"MakeCurrent", Prefix(5, {"MakeCurrent(null)", "DeleteContext", "DestroyWindow", "StopVideo",
-                               "box ERROR: Can't Activate The GL Rendering Context."})},
+    {"RegisterClass", Prefix(1, {"box ERROR: Failed To Register The Window Class."})},
+    {"CreateWindow", Prefix(2, Then({}, {"UnregisterClass"}, "Window Creation Error."))},
+    {"GetDC", Prefix(3, Then({}, releaseWindow, "Can't Create A GL Device Context."))},
+    {"ChoosePixelFormat", Prefix(4, Then({}, releaseDC, "Can't Find A Suitable PixelFormat."))},
+    {"SetPixelFormat", Prefix(5, Then({}, releaseDC, "Can't Set The PixelFormat."))},
+    {"CreateContext", Prefix(6, Then({}, releaseDC, "Can't Create A GL Rendering Context."))},
+    {"MakeCurrent", Prefix(7, Then({}, releaseAll, "Can't Activate The GL Rendering Context."))},
     // No texture in the folder: the scene cannot start once the window is up.
-    {"none", Prefix(5, {"ShowWindow", "MakeCurrent(null)", "DeleteContext", "DestroyWindow", "StopVideo",
-                        "box ERROR: Initialization Failed."})},
+    {"none", Prefix(7, Then({"ShowWindow"}, releaseAll, "Initialization Failed."))},
 };
 
 TEST_F(ShellTest, EachCreationFailureShowsItsTextAfterReleasingWhatWasBuilt)
@@ -75,6 +88,7 @@ TEST_F(ShellTest, EachCreationFailureShowsItsTextAfterReleasingWhatWasBuilt)
         EXPECT_EQ(RunDemo(), 0);
         EXPECT_EQ(fake.calls, failure.expected);
         EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(windowDC, nullptr);
         EXPECT_EQ(glContext, nullptr);
     }
 }
@@ -82,24 +96,27 @@ TEST_F(ShellTest, EachCreationFailureShowsItsTextAfterReleasingWhatWasBuilt)
 TEST_F(ShellTest, ShutdownReportsEachFailedReleaseAndGoesOn)
 {
     mainWindow = reinterpret_cast<PlatformWindow*>(0x1000);
+    windowDC = reinterpret_cast<PlatformDC*>(0x1800);
     glContext = reinterpret_cast<PlatformContext*>(0x2000);
-    fake.failing = {"MakeCurrent(null)", "DeleteContext", "DestroyWindow", "StopVideo"};
+    fake.failing = {"MakeCurrent(null)", "DeleteContext", "ReleaseDC", "DestroyWindow", "UnregisterClass"};
     CloseRenderWindow();
     const Calls expected = {
         "MakeCurrent(null)", "box SHUTDOWN ERROR: Release Of DC And RC Failed.",
         "DeleteContext",     "box SHUTDOWN ERROR: Release Rendering Context Failed.",
+        "ReleaseDC",         "box SHUTDOWN ERROR: Release Device Context Failed.",
         "DestroyWindow",     "box SHUTDOWN ERROR: Could Not Release hWnd.",
-        "StopVideo",         "box SHUTDOWN ERROR: Could Not Unregister Class.",
+        "UnregisterClass",   "box SHUTDOWN ERROR: Could Not Unregister Class.",
     };
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(windowDC, nullptr);
     EXPECT_EQ(glContext, nullptr);
 }
 
-TEST_F(ShellTest, ShutdownWithoutContextStillStopsVideo)
+TEST_F(ShellTest, ShutdownWithoutContextStillUnregistersTheClass)
 {
     CloseRenderWindow();
-    EXPECT_EQ(fake.calls, Calls{"StopVideo"});
+    EXPECT_EQ(fake.calls, Calls{"UnregisterClass"});
 }
 
 TEST_F(ShellTest, KeysAreHeldFromKeyDownToKeyUpOnly)
@@ -123,29 +140,22 @@ TEST_F(ShellTest, KeysAreHeldFromKeyDownToKeyUpOnly)
     EXPECT_EQ(keyDown[0], 0);
 }
 
+TEST_F(ShellTest, ScreenSaverRequestsAreSwallowedAndOtherMessagesPassedOn)
+{
+    EXPECT_EQ(SceneWindowProc(nullptr, {WINDOW_MESSAGE_SCREENSAVE, 0, 0, 0}), 1);
+    EXPECT_EQ(SceneWindowProc(nullptr, {WINDOW_MESSAGE_SYSKEYDOWN, 'A', 0, 0}), 0);
+    EXPECT_EQ(SceneWindowProc(nullptr, {WINDOW_MESSAGE_OTHER, 0, 0, 0}), 0);
+}
+
 TEST_F(ShellTest, CloseRequestPostsQuitAndEndsTheLoopWithZero)
 {
     SceneWindowProc(nullptr, {WINDOW_MESSAGE_CLOSE, 0, 0, 0});
-    WindowMessage message{};
+    QueuedMessage message{};
     ASSERT_TRUE(platformOps.PeekMessage(&message));
-    EXPECT_EQ(message.kind, WINDOW_MESSAGE_QUIT);
+    EXPECT_TRUE(message.quit);
+    EXPECT_EQ(message.exitCode, 0);
     // The window itself stays until the loop has ended.
     EXPECT_TRUE(fake.calls.empty());
-}
-
-TEST(VirtualKeys, TranslateSdlKeycodesToWindowsCodes)
-{
-    const struct {
-        SDL_Keycode sdl;
-        int virtualKey;
-    } keys[] = {
-        {SDLK_ESCAPE, 27}, {SDLK_SPACE, 32}, {SDLK_a, 'A'},      {SDLK_z, 'Z'},    {SDLK_0, '0'},
-        {SDLK_9, '9'},     {SDLK_F1, 0x70},  {SDLK_F12, 0x7B},   {SDLK_LEFT, 0x25}, {SDLK_DOWN, 0x28},
-        {SDLK_RETURN, 13}, {SDLK_LSHIFT, 0x10}, {SDLK_KP_0, 0x60}, {SDLK_KP_9, 0x69}, {SDLK_UNKNOWN, 0},
-        {SDLK_VOLUMEUP, 0},
-    };
-    for (const auto& key : keys)
-        EXPECT_EQ(VirtualKeyFromSdl(key.sdl), key.virtualKey) << "SDL keycode " << key.sdl;
 }
 
 }  // namespace

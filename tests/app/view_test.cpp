@@ -13,27 +13,35 @@ class ViewTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(platformOps.StartVideo());
-        PixelFormatRequest request{24, 16, 8, 1};
-        ASSERT_TRUE(platformOps.RequestPixelFormat(&request));
-        window = platformOps.CreateWindow("view test", 64, 64);
+        // The view needs only a current context: the window is never shown.
+        ASSERT_TRUE(platformOps.RegisterWindowClass("view test", SceneWindowProc));
+        const PixelFormatRequest request{24, 16, 8, 1};
+        window = platformOps.CreateWindow("view test", "view test", 64, 64, &request);
         ASSERT_NE(window, nullptr);
-        context = platformOps.CreateContext(window);
+        dc = platformOps.GetDC(window);
+        ASSERT_NE(dc, nullptr);
+        const int format = platformOps.ChoosePixelFormat(dc, &request);
+        ASSERT_NE(format, 0);
+        ASSERT_TRUE(platformOps.SetPixelFormat(dc, format, &request));
+        context = platformOps.CreateContext(dc);
         ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(platformOps.MakeCurrent(window, context));
+        ASSERT_TRUE(platformOps.MakeCurrent(dc, context));
     }
     static void TearDownTestSuite()
     {
-        platformOps.MakeCurrent(window, nullptr);
+        platformOps.MakeCurrent(nullptr, nullptr);
         platformOps.DeleteContext(context);
+        platformOps.ReleaseDC(window, dc);
         platformOps.DestroyWindow(window);
-        platformOps.StopVideo();
+        platformOps.UnregisterWindowClass("view test");
     }
     static PlatformWindow* window;
+    static PlatformDC* dc;
     static PlatformContext* context;
 };
 
 PlatformWindow* ViewTest::window = nullptr;
+PlatformDC* ViewTest::dc = nullptr;
 PlatformContext* ViewTest::context = nullptr;
 
 void ExpectViewport(int x, int y, int width, int height)

@@ -22,7 +22,7 @@ uint32_t FakeTicks()
 
 class FramePacing : public ::testing::Test {
 protected:
-    void TearDown() override { platformOps = sdlPlatformOps; }
+    void TearDown() override { platformOps = nativePlatformOps; }
 };
 
 TEST_F(FramePacing, WaitEndsOnceTwentyThreeMillisecondsHavePassedAcrossTheWrap)

@@ -58,10 +58,11 @@ bool Restart()
     glLoadIdentity();
     const int loaded = InitScene();
     RenderFrame();
-    platformOps.SwapBuffers(mainWindow);
-    WindowMessage message;
+    platformOps.SwapBuffers(windowDC);
+    QueuedMessage message;
     while (platformOps.PeekMessage(&message))
-        SceneWindowProc(mainWindow, message);
+        if (!message.quit)
+            platformOps.DispatchMessage(&message);
     return loaded == 1;
 }
 
