@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libbullet-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
     xvfb xauth xfonts-base xdotool x11-utils imagemagick apitrace valgrind
-    python3 python3-pil
+    python3 python3-pil dpkg-dev
 )
 missing=()
 for package in "${packages[@]}"; do
