@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+
 PlatformWindow* mainWindow = nullptr;
 PlatformDC* windowDC = nullptr;
 PlatformContext* glContext = nullptr;
@@ -77,6 +79,10 @@ void CloseRenderWindow()
         if (!platformOps.DeleteContext(glContext))
             ReportShutdownError("Release Rendering Context Failed.");
         glContext = nullptr;
+        // The textures went with the context. A context made later hands out
+        // the same names again, and a stale one here would be deleted as the
+        // "previous" texture of its slot right after its new upload.
+        std::fill(textureIds, textureIds + 10, 0u);
     }
     if (windowDC != nullptr) {
         if (!platformOps.ReleaseDC(mainWindow, windowDC))

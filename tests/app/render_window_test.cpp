@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "fake_platform.h"
+#include "scene/scene_init.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,11 @@ TEST_F(ShellTest, ShutdownReportsEachFailedReleaseAndGoesOn)
     mainWindow = reinterpret_cast<PlatformWindow*>(0x1000);
     windowDC = reinterpret_cast<PlatformDC*>(0x1800);
     glContext = reinterpret_cast<PlatformContext*>(0x2000);
+    textureIds[4] = 9;
     fake.failing = {"MakeCurrent(null)", "DeleteContext", "ReleaseDC", "DestroyWindow", "UnregisterClass"};
     CloseRenderWindow();
+    // The context's texture names are not kept for a context made later.
+    EXPECT_EQ(textureIds[4], 0u);
     const Calls expected = {
         "MakeCurrent(null)", "box SHUTDOWN ERROR: Release Of DC And RC Failed.",
         "DeleteContext",     "box SHUTDOWN ERROR: Release Rendering Context Failed.",
