@@ -227,6 +227,30 @@ std::vector<DecodeCase> DecodeCases()
                              0, 1}),
                     rle4),
          5, 2, {0x111111, 0x222222, 0x111111, 0x222222, 0x111111, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}},
+        // Deltas move right by their first byte and up (to later rows) by
+        // their second; landing on the right edge or past the last row is
+        // allowed as long as nothing is drawn there.
+        {"RLE8 deltas (2, 0) and (0, 1)",
+         Compressed(Used(Indexed(8, 4, 2, table4, {0, 2, 2, 0, 1, 1, 0, 2, 0, 1, 1, 2, 0, 1}), 4), rle8),
+         4, 2, {0, 0, p1, 0, 0, 0, 0, p2}},
+        {"RLE8 delta ending on the right edge, then end of line",
+         Compressed(Used(Indexed(8, 2, 2, table4, {1, 1, 0, 2, 1, 0, 0, 0, 1, 2, 0, 1}), 4), rle8),
+         2, 2, {p1, 0, p2, 0}},
+        {"RLE8 delta onto the last row",
+         Compressed(Used(Indexed(8, 2, 3, table4, {0, 2, 1, 2, 1, 3, 0, 1}), 4), rle8),
+         2, 3, {0, 0, 0, 0, 0, p3}},
+        {"RLE8 delta past the last row, then end of bitmap",
+         Compressed(Used(Indexed(8, 2, 2, table4, {1, 1, 0, 2, 0, 2, 0, 1}), 4), rle8),
+         2, 2, {p1, 0, 0, 0}},
+        {"RLE4 deltas (2, 0) and (0, 1)",
+         Compressed(Indexed(4, 4, 2, GreyQuads(16, 0x11), {0, 2, 2, 0, 1, 0x10, 0, 2, 0, 1, 1, 0x20, 0, 1}), rle4),
+         4, 2, {0, 0, 0x111111, 0, 0, 0, 0, 0x222222}},
+        {"RLE4 delta ending on the right edge, then end of line",
+         Compressed(Indexed(4, 3, 2, GreyQuads(16, 0x11), {2, 0x12, 0, 2, 1, 0, 0, 0, 1, 0x30, 0, 1}), rle4),
+         3, 2, {0x111111, 0x222222, 0, 0x333333, 0, 0}},
+        {"RLE4 delta onto the last row",
+         Compressed(Indexed(4, 2, 3, GreyQuads(16, 0x11), {0, 2, 1, 2, 1, 0x50, 0, 1}), rle4),
+         2, 3, {0, 0, 0, 0, 0, 0x555555}},
         {"RLE8 stream cut short inside an absolute run keeps what it decoded",
          Compressed(Used(Indexed(8, 4, 2, table4, {4, 1, 0, 0, 0, 4, 3}), 4), rle8),
          4, 2, {p1, p1, p1, p1, p3, 0, 0, 0}},
@@ -305,6 +329,11 @@ BmpParts Rle8Stream(Bytes stream, int32_t height = 2)
     return Compressed(Used(Indexed(8, 2, height, Quads({p0, p1}), stream), 2), rle8);
 }
 
+BmpParts Rle4Stream(Bytes stream)
+{
+    return Compressed(Indexed(4, 2, 2, GreyQuads(16, 0x11), stream), rle4);
+}
+
 Bytes Cut(Bytes bytes, size_t size)
 {
     bytes.resize(size);
@@ -352,6 +381,9 @@ std::vector<RefusalCase> RefusalCases()
         {"RLE8 delta past the right edge", BuildBmp(Rle8Stream({0, 2, 3, 0, 0, 1})), conversionError},
         {"RLE8 delta past the top", BuildBmp(Rle8Stream({0, 2, 0, 3, 0, 1})), conversionError},
         {"RLE8 run after the last row", BuildBmp(Rle8Stream({0, 0, 0, 0, 1, 1, 0, 1})), conversionError},
+        {"RLE8 run on the right edge a delta reached", BuildBmp(Rle8Stream({0, 2, 2, 0, 1, 1, 0, 1})), conversionError},
+        {"RLE4 delta past the right edge", BuildBmp(Rle4Stream({0, 2, 3, 0, 0, 1})), conversionError},
+        {"RLE4 delta past the top", BuildBmp(Rle4Stream({0, 2, 0, 3, 0, 1})), conversionError},
     };
 }
 
