@@ -47,8 +47,28 @@ int FakeMakeCurrent(PlatformDC* dc, PlatformContext* context)
 int FakeDeleteContext(PlatformContext*) { return Step("DeleteContext"); }
 void FakeShowWindow(PlatformWindow*) { Step("ShowWindow"); }
 
+int PresentedFrames()
+{
+    return static_cast<int>(std::count(fake.calls.begin(), fake.calls.end(), "SwapBuffers"));
+}
+
+// The scripted messages whose frame has been presented join the queue, in
+// script order.
+void DeliverDueMessages()
+{
+    for (auto due = fake.script.begin(); due != fake.script.end();) {
+        if (due->frames <= PresentedFrames()) {
+            fake.messages.push_back(due->message);
+            due = fake.script.erase(due);
+        } else {
+            ++due;
+        }
+    }
+}
+
 int FakePeekMessage(QueuedMessage* message)
 {
+    DeliverDueMessages();
     if (fake.quitPosted) {
         fake.quitPosted = false;
         message->quit = 1;
@@ -64,12 +84,32 @@ int FakePeekMessage(QueuedMessage* message)
     return 1;
 }
 
+std::string Describe(const WindowMessage& message)
+{
+    switch (message.kind) {
+    case WINDOW_MESSAGE_CLOSE:
+        return "close";
+    case WINDOW_MESSAGE_KEYDOWN:
+        return "keydown " + std::to_string(message.key);
+    case WINDOW_MESSAGE_KEYUP:
+        return "keyup " + std::to_string(message.key);
+    case WINDOW_MESSAGE_SYSKEYDOWN:
+        return "syskeydown " + std::to_string(message.key);
+    case WINDOW_MESSAGE_SIZE:
+        return "size " + std::to_string(message.width) + "x" + std::to_string(message.height);
+    case WINDOW_MESSAGE_SCREENSAVE:
+        return "screensave";
+    default:
+        return "other";
+    }
+}
+
 void FakeDispatchMessage(const QueuedMessage* message)
 {
     WindowMessage translated;
     std::memcpy(&translated, message->record, sizeof translated);
-    if (fake.procedure != nullptr)
-        fake.procedure(fakeWindow, translated);
+    const int handled = fake.procedure != nullptr ? fake.procedure(fakeWindow, translated) : 0;
+    fake.calls.push_back(Describe(translated) + ": " + std::to_string(handled));
 }
 
 void FakePostQuitMessage(int exitCode)
@@ -78,11 +118,12 @@ void FakePostQuitMessage(int exitCode)
     fake.quitCode = exitCode;
 }
 
-// A loop that got this far ends after a few frames, as if the window were closed.
 void FakeSwapBuffers(PlatformDC*)
 {
     Step("SwapBuffers");
-    if (std::count(fake.calls.begin(), fake.calls.end(), "SwapBuffers") >= 3)
+    if (fake.onSwap)
+        fake.onSwap();
+    if (PresentedFrames() >= fake.framesBeforeQuit)
         fake.quitPosted = true;
 }
 

@@ -4,17 +4,31 @@
 
 #include "platform/platform.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+// A message that joins the queue once `frames` frames have been presented.
+struct ScriptedMessage {
+    int frames;
+    WindowMessage message;
+};
+
 struct FakePlatform {
-    std::vector<std::string> calls;      // in call order; boxes as "box CAPTION: TEXT"
-    std::set<std::string> failing;       // names of calls that report failure
-    std::vector<WindowMessage> messages; // the queue, taken front first
+    // In call order; boxes as "box CAPTION: TEXT", dispatched messages as
+    // "keydown 27: 1" (what the window procedure returned after the colon).
+    std::vector<std::string> calls;
+    std::set<std::string> failing;          // names of calls that report failure
+    std::vector<WindowMessage> messages;    // the queue, taken front first
+    std::vector<ScriptedMessage> script;    // messages still to come
+    // A loop still running after this many presented frames gets a quit
+    // message, as if the window were closed.
+    int framesBeforeQuit = 3;
+    std::function<void()> onSwap;           // runs at every presented frame
     bool quitPosted = false;
     int quitCode = 0;
-    WindowProcedure procedure = nullptr; // as registered with the class
+    WindowProcedure procedure = nullptr;    // as registered with the class
 };
 
 extern FakePlatform fake;

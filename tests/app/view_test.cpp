@@ -88,4 +88,23 @@ TEST_F(ViewTest, ZeroHeightIsTakenAsOne)
     Projection(projection);
 }
 
+TEST_F(ViewTest, SizeMessagesReachTheViewThroughTheWindowProcedure)
+{
+    const struct {
+        int width, height;
+        int viewportHeight;  // a height of 0 is taken as 1
+    } sizes[] = {{640, 480, 480}, {1024, 256, 256}, {300, 0, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ResizeView(800, 600);
+        EXPECT_EQ(SceneWindowProc(window, {WINDOW_MESSAGE_SIZE, 0, size.width, size.height}), 1);
+        ExpectViewport(0, 0, size.width, size.viewportHeight);
+        GLfloat projection[16];
+        Projection(projection);
+        const float focal = 1.0f / std::tan(22.5f * 3.14159265f / 180.0f);
+        EXPECT_NEAR(projection[5], focal, 1e-5);
+        EXPECT_NEAR(projection[0] * size.width, focal * size.viewportHeight, 1e-3);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,128 @@
+// The main loop over the recording platform's message queue: which message
+// ends it, after how many presented frames, what SPACE rebuilds, and the
+// exit code. GL calls go nowhere here (no context is current); the physics
+// world is real.
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "fake_platform.h"
+#include "scene/physics_world.h"
+#include "tests/scene/scene_test_support.h"
+#include "tests/scene/scene_window.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::string> Calls;
+
+const Calls opened = {"RegisterClass", "CreateWindow",  "GetDC",       "ChoosePixelFormat",
+                      "SetPixelFormat", "CreateContext", "MakeCurrent", "ShowWindow"};
+const Calls closed = {"MakeCurrent(null)", "DeleteContext", "ReleaseDC", "DestroyWindow", "UnregisterClass"};
+
+// What happened between the window's opening and its release.
+Calls Between(const Calls& calls)
+{
+    if (calls.size() < opened.size() + closed.size() || !std::equal(opened.begin(), opened.end(), calls.begin()) ||
+        !std::equal(closed.begin(), closed.end(), calls.end() - closed.size()))
+        return {"not opened and closed in order:"};
+    return Calls(calls.begin() + opened.size(), calls.end() - closed.size());
+}
+
+WindowMessage KeyDown(int key) { return {WINDOW_MESSAGE_KEYDOWN, key, 0, 0}; }
+WindowMessage KeyUp(int key) { return {WINDOW_MESSAGE_KEYUP, key, 0, 0}; }
+const WindowMessage closeRequest = {WINDOW_MESSAGE_CLOSE, 0, 0, 0};
+
+// Runs in a folder of textures the scene loads.
+class MainLoopTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = MakeScratchDir();
+        WriteSceneTextures(folder, {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
+                                     {0, 255, 0}, {0, 255, 0}, {0, 255, 0}}});
+        ASSERT_EQ(getcwd(previous, sizeof previous), previous);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        InstallFakePlatform();
+        // A loop that misses its end stops here rather than running on.
+        fake.framesBeforeQuit = 20;
+        std::memset(keyDown, 0, sizeof keyDown);
+    }
+    void TearDown() override
+    {
+        RestoreNativePlatform();
+        std::memset(keyDown, 0, sizeof keyDown);
+        EXPECT_EQ(chdir(previous), 0);
+        RemoveScratchDir(folder);
+    }
+    std::string folder;
+    char previous[4096];
+};
+
+struct LoopEnd {
+    const char* name;
+    std::vector<ScriptedMessage> script;
+    Calls between;  // between opening and release
+};
+
+const LoopEnd loopEnds[] = {
+    // ESCAPE is tested after drawing and before presenting: that frame is never shown.
+    {"ESCAPE held before the first frame", {{0, KeyDown(VK_ESCAPE)}}, {"keydown 27: 1"}},
+    {"ESCAPE held after two frames", {{2, KeyDown(VK_ESCAPE)}}, {"SwapBuffers", "SwapBuffers", "keydown 27: 1"}},
+    {"ESCAPE and SPACE held together",
+     {{1, KeyDown(VK_SPACE)}, {1, KeyDown(VK_ESCAPE)}},
+     {"SwapBuffers", "keydown 32: 1", "keydown 27: 1"}},
+    {"close request", {{1, closeRequest}}, {"SwapBuffers", "close: 1"}},
+    // A size message is handled and the loop goes on presenting frames.
+    {"size message, then a close request",
+     {{1, {WINDOW_MESSAGE_SIZE, 0, 640, 480}}, {2, closeRequest}},
+     {"SwapBuffers", "size 640x480: 1", "SwapBuffers", "close: 1"}},
+    {"minimised to 0 x 0, then a close request",
+     {{1, {WINDOW_MESSAGE_SIZE, 0, 0, 0}}, {2, closeRequest}},
+     {"SwapBuffers", "size 0x0: 1", "SwapBuffers", "close: 1"}},
+};
+
+TEST_F(MainLoopTest, EndsOnEscapeOrCloseAfterTheFramesItPresentedWithExitCodeZero)
+{
+    for (const LoopEnd& end : loopEnds) {
+        SCOPED_TRACE(end.name);
+        InstallFakePlatform();
+        fake.framesBeforeQuit = 20;
+        std::memset(keyDown, 0, sizeof keyDown);
+        fake.script = end.script;
+        EXPECT_EQ(RunDemo(), 0);
+        EXPECT_EQ(Between(fake.calls), end.between) << "all calls:\n" << testing::PrintToString(fake.calls);
+        EXPECT_EQ(simulator, nullptr) << "the world outlives the loop";
+    }
+}
+
+// Height of die 0, which falls straight down from its start.
+float DieHeight() { return dieBodies[0]->GetTransform().position[1]; }
+
+TEST_F(MainLoopTest, SpaceHeldRebuildsTheWorldAfterEveryPresentedFrameUntilReleased)
+{
+    // SPACE goes down after frame 4 and up after frame 7; ESCAPE after frame 10.
+    fake.script = {{4, KeyDown(VK_SPACE)}, {7, KeyUp(VK_SPACE)}, {10, KeyDown(VK_ESCAPE)}};
+    std::vector<float> heights;
+    fake.onSwap = [&heights] { heights.push_back(DieHeight()); };
+    EXPECT_EQ(RunDemo(), 0);
+    ASSERT_EQ(heights.size(), 10u);
+    // Frames 1 to 5 show the world after 1 to 5 steps: the die falls.
+    for (int frame = 1; frame < 5; ++frame)
+        EXPECT_LT(heights[frame], heights[frame - 1]) << "frame " << frame + 1;
+    // SPACE is first seen held after frame 5: each restart steps the new world
+    // once and the next frame once more, so frames 6 to 8 show it after two
+    // steps, like frame 2. Its release reaches the loop after the restart
+    // that follows frame 7; from there the world goes on.
+    for (int frame : {6, 7, 8})
+        EXPECT_EQ(heights[frame - 1], heights[1]) << "frame " << frame;
+    EXPECT_EQ(heights[8], heights[2]) << "frame 9";
+    EXPECT_EQ(heights[9], heights[3]) << "frame 10";
+}
+
+}  // namespace
