@@ -18,17 +18,18 @@ void ReportDibError(const char* text)
     ShowReport("Error", text, MESSAGE_ICON_ERROR, platformOps.FocusWindow());
 }
 
-void RestartScene()
+}  // namespace
+
+int RestartScene()
 {
     DestroyPhysicsWorld();
     // InitScene places the light under an identity modelview, as at start-up.
     glLoadIdentity();
     // A texture that fails to load here leaves the previous one in its slot.
-    InitScene();
+    const int loaded = InitScene();
     RenderFrame();
+    return loaded;
 }
-
-}  // namespace
 
 int RunDemo()
 {

@@ -6,3 +6,8 @@ extern const char windowTitle[];
 
 // Runs the demo from start to end; the process exit code (always 0).
 int RunDemo();
+
+// What SPACE does after a presented frame: a new world, the textures loaded
+// again under an identity modelview, and one frame drawn and not presented.
+// InitScene's result (1 when every texture loaded), which the loop ignores.
+int RestartScene();

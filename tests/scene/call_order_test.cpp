@@ -1,6 +1,7 @@
-// Records two frames with a restart between them (scene_trace_frames) with
-// apitrace and compares every GL call from the first texture upload on with
-// the calls the scene must make, argument by argument.
+// Records a frame and the main loop's restart, which draws one more
+// (scene_trace_frames), with apitrace and compares every GL call from the
+// first texture upload on with the calls the scene must make, argument by
+// argument.
 #include "scene_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // Real frames of the scene, drawn by RenderFrame into the window's back
-// buffer and read back: what the picture must show with fixed dice poses.
+// buffer and read back: what the picture must show with fixed dice poses,
+// and what the main loop's restart brings back.
+#include "app/main_loop.h"
 #include "scene/frame_renderer.h"
 #include "scene/scene_init.h"
 #include "scene_test_support.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -77,13 +80,19 @@ std::vector<Point> FloorOutline() { return BoxOutline({0, -3, 0}, {5, 0.1, 5}, a
 
 bool IsBlack(const unsigned char* p) { return p[0] < 3 && p[1] < 3 && p[2] < 3; }
 
+// Blue floor, red edges, green dice.
+void WritePlainTextures(const std::string& dir)
+{
+    WriteSceneTextures(dir, {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
+                              {0, 255, 0}, {0, 255, 0}}});
+}
+
 class ScenePicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir = MakeScratchDir();
-        WriteSceneTextures(dir, {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
-                                  {0, 255, 0}, {0, 255, 0}}});
+        WritePlainTextures(dir);
         opened = OpenSceneWindow(dir);
     }
     static void TearDownTestSuite()
@@ -92,7 +101,12 @@ protected:
             CloseSceneWindow();
         RemoveScratchDir(dir);
     }
-    void SetUp() override { ASSERT_TRUE(opened) << "no render window"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(opened) << "no render window";
+        // Each test starts from the plain textures; a restart loads them.
+        WritePlainTextures(dir);
+    }
 
     // A fresh world with unrotated dice at those places, drawn once.
     static Frame DrawWithDiceAt(const std::array<double, 3>& first, const std::array<double, 3>& second)
@@ -224,8 +238,61 @@ TEST_F(ScenePicture, DiceAreLitAndShowTheImageOfEachFace)
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(p[channel], face.color[channel] * factor, 10.0) << face.file << " channel " << channel;
     }
-    WriteSceneTextures(dir, {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
-                              {0, 255, 0}, {0, 255, 0}}});
+}
+
+TEST_F(ScenePicture, FaceImageLiesTopUpAndUnmirrored)
+{
+    // "6.bmp", on the die's left (-x) face, with its top-left quarter red
+    // and the rest white. Seen from outside that face, up is +y and the
+    // image's left is -z.
+    const std::array<uint8_t, 3> red = {255, 0, 0}, white = {255, 255, 255};
+    WriteBmp(dir + "/6.bmp", 2, 2, {white, white, red, white});
+    const std::array<double, 3> centre = {0.0, -2.3, 0.0};
+    const Frame frame = DrawWithDiceAt(centre, {30, -1.5, 30});
+    for (int up : {1, -1}) {
+        for (int right : {1, -1}) {
+            const Point spot = ProjectScenePoint(centre[0] - 0.5, centre[1] + 0.25 * up, centre[2] + 0.25 * right);
+            const unsigned char* p = frame.At(static_cast<int>(spot[0]), static_cast<int>(spot[1]));
+            const bool isRed = p[0] > 40 && p[1] < p[0] / 3 && p[2] < p[0] / 3;
+            const bool isWhite = p[0] > 40 && std::abs(p[0] - p[1]) < 10 && std::abs(p[0] - p[2]) < 10;
+            const bool redQuarter = up == 1 && right == -1;
+            EXPECT_TRUE(redQuarter ? isRed : isWhite)
+                << (up == 1 ? "upper " : "lower ") << (right == 1 ? "right" : "left") << " quarter is "
+                << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
+        }
+    }
+}
+
+// How many pixels two frames of one size differ in.
+int DifferingPixels(const Frame& a, const Frame& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+        differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return differing;
+}
+
+TEST_F(ScenePicture, RestartShowsTheStartUpPictureAtTheSameFrame)
+{
+    // The program's start-up, in a window opened anew, and the first two
+    // frames of its loop.
+    CloseSceneWindow();
+    opened = OpenSceneWindow(dir);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(RenderFrame(), 1);
+    ASSERT_EQ(RenderFrame(), 1);
+    const Frame startUp = ReadFrame();
+    // The restart draws the new world's first frame; the loop then draws
+    // its second, which is the one it presents.
+    ASSERT_EQ(RestartScene(), 1);
+    ASSERT_EQ(RenderFrame(), 1);
+    const Frame restarted = ReadFrame();
+    ASSERT_EQ(restarted.width, startUp.width);
+    ASSERT_EQ(restarted.height, startUp.height);
+    EXPECT_EQ(DifferingPixels(startUp, restarted), 0);
+    // A third frame has moved on: the comparison sees the dice.
+    ASSERT_EQ(RenderFrame(), 1);
+    EXPECT_GT(DifferingPixels(startUp, ReadFrame()), 50);
 }
 
 int LiveTextureCount()

@@ -39,8 +39,10 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 }  // namespace
 
-void WriteSolidBmp(const std::string& path, uint8_t red, uint8_t green, uint8_t blue, int width, int height)
+void WriteBmp(const std::string& path, int width, int height, const std::vector<std::array<uint8_t, 3>>& pixels)
 {
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw std::runtime_error("wrong number of pixels for " + path);
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     std::vector<uint8_t> out = {'B', 'M'};
     Put(out, 54 + rowBytes * height, 4);
@@ -53,14 +55,24 @@ void WriteSolidBmp(const std::string& path, uint8_t red, uint8_t green, uint8_t 
     for (uint32_t field : {0u, rowBytes * height, 2835u, 2835u, 0u, 0u})
         Put(out, field, 4);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            out.insert(out.end(), {blue, green, red});
+        for (int x = 0; x < width; ++x) {
+            const std::array<uint8_t, 3>& rgb = pixels[static_cast<size_t>(y) * width + x];
+            out.insert(out.end(), {rgb[2], rgb[1], rgb[0]});
+        }
         out.resize(out.size() + rowBytes - static_cast<uint32_t>(width) * 3, 0);
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size())
+    const bool written = file != nullptr && std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (file != nullptr)
+        std::fclose(file);
+    if (!written)
         throw std::runtime_error("cannot write " + path);
-    std::fclose(file);
+}
+
+void WriteSolidBmp(const std::string& path, uint8_t red, uint8_t green, uint8_t blue, int width, int height)
+{
+    WriteBmp(path, width, height,
+             std::vector<std::array<uint8_t, 3>>(static_cast<size_t>(width) * height, {red, green, blue}));
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path)

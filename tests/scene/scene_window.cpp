@@ -2,7 +2,6 @@
 
 #include "app/render_window.h"
 #include "scene/physics_world.h"
-#include "scene/scene_init.h"
 #include "scene_test_support.h"
 
 #include <GL/gl.h>
@@ -17,21 +16,26 @@ void WriteSceneTextures(const std::string& dir, const std::array<std::array<unsi
         WriteSolidBmp(dir + "/" + names[i], colors[i][0], colors[i][1], colors[i][2]);
 }
 
+namespace {
+
+// Every call is 30 ms later, so a frame's wait ends at once.
+uint32_t FastTicks()
+{
+    static uint32_t now = 0;
+    return now += 30;
+}
+
+}  // namespace
+
 bool OpenSceneWindow(const std::string& dir)
 {
     if (chdir(dir.c_str()) != 0)
         return false;
+    platformOps.GetTicks = FastTicks;
     return OpenRenderWindow("scene test", 800, 600, 16) != 0;
 }
 
 void CloseSceneWindow() { CloseRenderWindow(); }
-
-int RestartScene()
-{
-    DestroyPhysicsWorld();
-    glLoadIdentity();
-    return InitScene();
-}
 
 void PlaceDie(int index, float x, float y, float z)
 {

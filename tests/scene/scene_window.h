@@ -11,12 +11,11 @@
 // floor.bmp, floor1.bmp, 1.bmp .. 6.bmp), 2 x 2 pixels each.
 void WriteSceneTextures(const std::string& dir, const std::array<std::array<unsigned char, 3>, 8>& colors);
 
-// Changes into `dir` and opens the 800 x 600 window; false if it failed.
+// Changes into `dir` and opens the 800 x 600 window as the program does at
+// start-up; false if it failed. Frames drawn in it do not wait out their
+// period.
 bool OpenSceneWindow(const std::string& dir);
 void CloseSceneWindow();
-
-// The main loop's restart: a new world and the textures loaded again.
-int RestartScene();
 
 // Puts die `index` at rest at (x, y, z); its rotation stays as it is.
 void PlaceDie(int index, float x, float y, float z);

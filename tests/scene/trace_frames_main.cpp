@@ -1,7 +1,9 @@
-// Draws two frames, with a restart between them, for the call-order test to
-// record with apitrace. Prints what only the run knows: the texture names
-// of slots 2..9 after each InitScene ("ids ..."), and each frame's body
-// matrices ("matrix ..." for die 0, die 1 and the floor).
+// Draws a frame, then makes the main loop's restart, which draws the new
+// world's first frame, for the call-order test to record with apitrace.
+// Prints what only the run knows: the texture names of slots 2..9 after each
+// InitScene ("ids ..."), and each frame's body matrices ("matrix ..." for
+// die 0, die 1 and the floor).
+#include "app/main_loop.h"
 #include "scene/body_drawing.h"
 #include "scene/frame_renderer.h"
 #include "scene/physics_world.h"
@@ -52,7 +54,6 @@ int main()
         PrintBodyMatrices();
         RestartScene();
         PrintTextureIds();
-        RenderFrame();
         PrintBodyMatrices();
         CloseSceneWindow();
     }

@@ -2,11 +2,13 @@
 // and watches what each restart could leak: texture objects, heap and
 // resident memory. Frames do not wait out their period here.
 // Usage: restart_soak ASSETS [RESTARTS] [WARM_UP]
-// Exits 1 when a restart fails to load its textures or texture objects pile up.
+// Exits 1 when a restart fails to load its textures, when the live textures
+// are not the scene's eight before and after, or when the heap in use grows
+// by more than a few kilobytes after the warm-up. Resident memory is printed
+// only: it also counts pages the allocator keeps and the driver's caches.
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "scene/frame_renderer.h"
-#include "scene/physics_world.h"
 #include "scene/scene_init.h"
 
 #include <GL/gl.h>
@@ -37,7 +39,12 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-long HeapInUseKilobytes() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+// Bytes in blocks in use, from the arena and mapped on their own.
+long HeapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>(heap.uordblks + heap.hblkhd);
+}
 
 // GL hands out ever higher names, so look at every name up to the newest.
 int LiveTextures()
@@ -51,12 +58,16 @@ int LiveTextures()
     return live;
 }
 
+// Heap growth over the whole run that still counts as noise: the
+// allocator's and the driver's bookkeeping (a few kB either way). A leaked
+// die image is 48 kB, and a leak of a hundred bytes a restart adds up to
+// more over a few hundred restarts.
+const long heapSlack = 16 * 1024;
+
 // The main loop's restart, then the frame the loop would present.
 bool Restart()
 {
-    DestroyPhysicsWorld();
-    glLoadIdentity();
-    const int loaded = InitScene();
+    const int loaded = RestartScene();
     RenderFrame();
     platformOps.SwapBuffers(windowDC);
     QueuedMessage message;
@@ -76,6 +87,10 @@ int main(int argc, char** argv)
     }
     const int restarts = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int warmUp = argc > 3 ? std::atoi(argv[3]) : 100;
+    // A fixed threshold for blocks mapped on their own: by default it rises
+    // after the first such block is freed, and a block that moves from a
+    // mapping into the arena changes the count by its rounding to pages.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     platformOps.GetTicks = FastTicks;
     if (!OpenRenderWindow(windowTitle, 800, 600, 16))
         return 1;
@@ -84,18 +99,34 @@ int main(int argc, char** argv)
     for (int i = 0; i < warmUp; ++i)
         failed += !Restart();
     const long residentBefore = ResidentKilobytes();
-    const long heapBefore = HeapInUseKilobytes();
+    const long heapBefore = HeapInUse();
     const int texturesBefore = LiveTextures();
     for (int i = 0; i < restarts; ++i)
         failed += !Restart();
     const long residentAfter = ResidentKilobytes();
-    const long heapAfter = HeapInUseKilobytes();
+    const long heapAfter = HeapInUse();
     const int texturesAfter = LiveTextures();
     CloseRenderWindow();
 
     std::printf("%d restarts after %d to warm up: resident %ld kB -> %ld kB (%+ld kB), "
                 "heap in use %ld kB -> %ld kB (%+ld kB), live textures %d -> %d, failed restarts %d\n",
-                restarts, warmUp, residentBefore, residentAfter, residentAfter - residentBefore, heapBefore,
-                heapAfter, heapAfter - heapBefore, texturesBefore, texturesAfter, failed);
-    return failed == 0 && texturesBefore == 8 && texturesAfter == 8 ? 0 : 1;
+                restarts, warmUp, residentBefore, residentAfter, residentAfter - residentBefore, heapBefore / 1024,
+                heapAfter / 1024, (heapAfter - heapBefore) / 1024, texturesBefore, texturesAfter, failed);
+    int status = 0;
+    if (failed != 0) {
+        std::fprintf(stderr, "restart_soak: %d restarts failed to load their textures\n", failed);
+        status = 1;
+    }
+    if (texturesBefore != 8 || texturesAfter != 8) {
+        std::fprintf(stderr, "restart_soak: live textures %d -> %d, not 8\n", texturesBefore, texturesAfter);
+        status = 1;
+    }
+    // mallinfo2 sees only the C library's heap; under a sanitizer, which has
+    // an allocator of its own, both readings are 0 and its leak check decides.
+    if (heapAfter - heapBefore > heapSlack) {
+        std::fprintf(stderr, "restart_soak: heap in use grew by %ld bytes (more than %ld)\n",
+                     heapAfter - heapBefore, heapSlack);
+        status = 1;
+    }
+    return status;
 }
