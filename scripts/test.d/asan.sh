@@ -22,4 +22,4 @@ export MURVO_TEST_PRELOAD="$(g++ -print-file-name=libasan.so) $driver"
 cd "$build"
 # The call-order test runs its frames under apitrace, whose own preload
 # replaces ours; the same frames run under the picture tests here.
-ctest -j "$(nproc)" --output-on-failure --timeout 900 -E '^(e2e_|scene_call_order$)'
+ctest -j "$(nproc)" --output-on-failure --timeout 900 -E '^(e2e\.|CallOrder\.)'

@@ -2,7 +2,7 @@
 # Broken textures, at start-up and at a restart: the loader's box, then the
 # start-up failure box, exit 0 once both are dismissed, nothing left behind;
 # at a restart the program keeps running.
-# Usage: textures_e2e.sh MURVO BOX_PROBE ASSETS
+# Usage: textures_e2e.sh MURVO BOX_PROBE ASSETS CASE
 set -u
 MURVO=$1 BOX_PROBE=$2 ASSETS=$3
 source "$(dirname "$0")/lib.sh"
@@ -42,20 +42,17 @@ expect_boxes() {
 start_up_case() {
     local how=$1 loader_box=$2
     start_demo "$(broken_assets "$how")"
-    if [ -n "$loader_box" ]; then
-        dismiss_box "Error" || fail "$how: no loader box"
-    fi
-    dismiss_box "ERROR" || fail "$how: no start-up failure box"
+    [ -n "$loader_box" ] && dismiss_box "Error" "$how"
+    dismiss_box "ERROR" "$how"
     expect_exit_zero "$how"
     local expected="ERROR: Initialization Failed."
     [ -n "$loader_box" ] && expected="Error: $loader_box"$'\n'"$expected"
     expect_boxes "$how" "$expected"
-    sleep 0.2
-    session_gone || fail "$how: processes left running: $(pgrep -s "$demo" -a)"
+    expect_session_gone "$how"
 }
 
 # At a restart: the loader's box (if any) is shown, the failure is passed
-# over, and the program goes on until ESCAPE.
+# over, and the program goes on drawing until ESCAPE.
 restart_case() {
     local how=$1 loader_box=$2
     local folder=$TMPDIR_E2E/restart-$how
@@ -63,28 +60,33 @@ restart_case() {
     cp -r "$ASSETS" "$folder"
     start_demo_window "restart $how" "$folder" || return
     break_texture "$folder/3.bmp" "$how"
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool keydown space
+    press_keys "$window" space
     if [ -n "$loader_box" ]; then
         find_window "Error" >/dev/null || fail "restart $how: no loader box"
-        xdotool keyup space
-        dismiss_box "Error"
+        release_keys space
+        dismiss_box "Error" "restart $how"
     else
-        sleep 0.3
-        xdotool keyup space
+        # Restarts keep the picture still while SPACE is held.
+        wait_picture_stable "restart $how" "$TMPDIR_E2E/held.ppm" 3
+        release_keys space
     fi
-    sleep 0.5
-    kill -0 "$demo" 2>/dev/null || fail "restart $how: the program ended"
-    [ -n "$loader_box" ] && expect_boxes "restart $how" "Error: $loader_box"
-    [ -z "$loader_box" ] && expect_boxes "restart $how" ""
-    hold_keys "$window" Escape
-    expect_exit_zero "restart $how"
+    # Still running and drawing: the dice fall once SPACE is up.
+    shot "$TMPDIR_E2E/after.ppm" || fail "restart $how: no screenshot"
+    wait_picture_changed "restart $how" "$TMPDIR_E2E/after.ppm" "$TMPDIR_E2E/later.ppm" 5
+    program_gone && fail "restart $how: the program ended"
+    if [ -n "$loader_box" ]; then
+        expect_boxes "restart $how" "Error: $loader_box"
+    else
+        expect_boxes "restart $how" ""
+    fi
+    quit_with_keys "restart $how" Escape
 }
 
-start_up_case missing ""
-start_up_case truncated "Unknown DIB file format."
-start_up_case header124 "Unknown DIB file format."
-start_up_case empty 'Failed to open DIB file 3.bmp.\n'
-restart_case missing ""
-restart_case truncated "Unknown DIB file format."
-finish
+case_start_up_missing() { start_up_case missing ""; }
+case_start_up_truncated() { start_up_case truncated "Unknown DIB file format."; }
+case_start_up_header124() { start_up_case header124 "Unknown DIB file format."; }
+case_start_up_empty() { start_up_case empty 'Failed to open DIB file 3.bmp.\n'; }
+case_restart_missing() { restart_case missing ""; }
+case_restart_truncated() { restart_case truncated "Unknown DIB file format."; }
+
+run_case "$4"
