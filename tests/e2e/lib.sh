@@ -214,6 +214,8 @@ run_case() {
 }
 
 finish() {
+    # A case that failed half-way may leave the program running.
+    [ -n "${demo:-}" ] && ! program_gone && stop_demo
     rm -rf "$TMPDIR_E2E"
     if [ "$failures" -eq 0 ]; then
         echo "passed"

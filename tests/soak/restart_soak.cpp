@@ -121,8 +121,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "restart_soak: live textures %d -> %d, not 8\n", texturesBefore, texturesAfter);
         status = 1;
     }
-    // mallinfo2 sees only the C library's heap; under a sanitizer, which has
-    // an allocator of its own, both readings are 0 and its leak check decides.
+    // mallinfo2 sees only the C library's allocator; under a sanitizer, which
+    // puts an allocator of its own in its place, the reading stands still and
+    // the sanitizer's leak check at exit decides.
     if (heapAfter - heapBefore > heapSlack) {
         std::fprintf(stderr, "restart_soak: heap in use grew by %ld bytes (more than %ld)\n",
                      heapAfter - heapBefore, heapSlack);
