@@ -1,0 +1,44 @@
+# The page: murvo.html from our own shell (platform/web_shell.html) with
+# murvo.js and murvo.wasm beside it, and the eight textures packed as preload
+# data (textures.data, loaded by textures.js) that the BMP loader reads from
+# the in-memory file system, so the program finds them in its working folder
+# as on the desktop.
+set(webShell ${PROJECT_SOURCE_DIR}/platform/web_shell.html)
+set_target_properties(murvo PROPERTIES SUFFIX ".html")
+set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${webShell})
+target_link_options(murvo PRIVATE
+  --shell-file ${webShell}
+  # The main loop runs as written; the frame wait and the message box
+  # suspend it and give the browser its turn.
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  # The page starts main itself and learns from the promise when the
+  # program has ended (a main that suspended never reaches exit()).
+  -sINVOKE_RUN=0
+  -sEXPORTED_FUNCTIONS=['_main']
+  -sEXPORTED_RUNTIME_METHODS=['ccall']
+  # The textures arrive as a data package of their own.
+  -sFORCE_FILESYSTEM=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=1
+  -sENVIRONMENT=web
+  # Our page is small and readable as it is.
+  -sMINIFY_HTML=0
+)
+
+set(webTextures floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp)
+set(textureArguments "")
+set(textureFiles "")
+foreach(texture ${webTextures})
+  list(APPEND textureArguments ${PROJECT_SOURCE_DIR}/assets/${texture}@${texture})
+  list(APPEND textureFiles ${PROJECT_SOURCE_DIR}/assets/${texture})
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/textures.data ${CMAKE_BINARY_DIR}/textures.js
+  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${CMAKE_BINARY_DIR}/textures.data
+          --preload ${textureArguments} --js-output=${CMAKE_BINARY_DIR}/textures.js
+  DEPENDS ${textureFiles}
+  COMMENT "Packing the textures"
+  VERBATIM)
+add_custom_target(murvo_textures ALL DEPENDS ${CMAKE_BINARY_DIR}/textures.data)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the browser version into dist/web/: index.html (the page), murvo.js
+# and murvo.wasm (the program), textures.data and textures.js (the eight
+# textures as preload data). Installs what is missing first (needs root
+# then), and builds Bullet for the target from Debian's source of it.
+# Extra arguments go to cmake.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-web"
+dist="$root/dist/web"
+
+packages=(emscripten cmake make dpkg-dev python3)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "build-web: installing ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "build-web: run as root, or install these packages: ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Emscripten's optimiser needs the JavaScript parser Debian installs there.
+export NODE_PATH=/usr/share/nodejs
+bullet=$("$root/scripts/bullet-source.sh" "$build/source")
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DMURVO_BULLET_SOURCE="$bullet" -DMURVO_TESTS=OFF -DMURVO_BENCH=OFF "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$build/murvo.html" "$dist/index.html"
+cp "$build/murvo.js" "$build/murvo.wasm" "$build/textures.data" "$build/textures.js" "$dist/"
+echo "$dist"
