@@ -1,0 +1,109 @@
+// What the browser tests share: a static server on 127.0.0.1 for the built
+// pages, Debian's Chromium headless with software WebGL, and a page that
+// records console errors and the time of every frame's clear.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { decodePng } from './png.mjs';
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves each folder of `roots` under /NAME/ on a free port of 127.0.0.1.
+export async function serve(roots) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const [, name, ...rest] = url.pathname.split('/');
+    const root = roots[name];
+    const file = root && path.join(root, rest.join('/') || 'index.html');
+    if (!file || !file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, origin: `http://127.0.0.1:${server.address().port}` };
+}
+
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: [
+      '--no-sandbox',
+      // Software WebGL: without these the canvas stays black.
+      '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // A closed network: nothing but the test server is reached.
+      '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--disable-quic', '--disable-default-apps', '--disable-extensions',
+      // Frames keep their pace whatever the headless window's state.
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+      '--disable-backgrounding-occluded-windows',
+      '--window-size=900,760',
+    ],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Records every glClear of the page's WebGL contexts: each frame starts with one.
+function recordClears() {
+  window.murvoClears = [];
+  const clear = WebGLRenderingContext.prototype.clear;
+  WebGLRenderingContext.prototype.clear = function (mask) {
+    window.murvoClears.push(performance.now());
+    return clear.call(this, mask);
+  };
+}
+
+// Opens `url` in a new tab with console errors collected in `page.errors`.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 900, height: 760 });
+  page.errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error')
+      page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  page.on('requestfailed', (request) => page.errors.push(`request failed: ${request.url()}`));
+  await page.evaluateOnNewDocument(recordClears);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+export async function frameCount(page) {
+  return page.evaluate(() => window.murvoClears.length);
+}
+
+// Waits until the page has started `count` more frames than `after`.
+export async function waitForFrames(page, count, after = 0) {
+  await page.waitForFunction((n) => window.murvoClears.length >= n, { timeout: 30000 }, after + count);
+}
+
+// The canvas as the page shows it: RGB bytes, row by row from the top.
+export async function canvasPixels(page) {
+  const canvas = await page.$('#canvas');
+  const png = await canvas.screenshot({ type: 'png' });
+  return decodePng(png);
+}
+
+export { decodePng } from './png.mjs';

@@ -1,0 +1,152 @@
+// The page in headless Chromium: what a visitor sees and does. Needs
+// MURVO_WEB_DIST (the built page), MURVO_WEB_MISSING_3 (the same page with
+// a texture package that lacks "3.bmp") and MURVO_LINUX_REFERENCE (a PPM of
+// the Linux build's resting picture); scripts/test.d/web.sh sets all three.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { canvasPixels, frameCount, launchBrowser, openPage, serve, waitForFrames } from './harness.mjs';
+import { decodePpm } from './png.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Mean absolute difference per channel, over the whole picture and over the
+// worst 20 x 20 tile, so that a fault in one place (a die's lighting, a
+// shadow darkened twice) is not averaged away by the rest of the picture.
+function compare(a, b) {
+  assert.equal(a.width, b.width);
+  assert.equal(a.height, b.height);
+  const tile = 20;
+  const tilesAcross = Math.ceil(a.width / tile);
+  const tileSums = new Float64Array(tilesAcross * Math.ceil(a.height / tile));
+  let total = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      const i = 3 * (y * a.width + x);
+      const d = Math.abs(a.rgb[i] - b.rgb[i]) + Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) + Math.abs(a.rgb[i + 2] - b.rgb[i + 2]);
+      total += d;
+      tileSums[Math.floor(y / tile) * tilesAcross + Math.floor(x / tile)] += d;
+    }
+  }
+  return { mean: total / (3 * a.width * a.height), worstTile: Math.max(...tileSums) / (3 * tile * tile) };
+}
+
+// Waits until two captures of the canvas half a second apart are the same.
+async function restingPicture(page, seconds = 30) {
+  let previous = await canvasPixels(page);
+  for (let waited = 0; waited < seconds; waited += 0.5) {
+    await sleep(500);
+    const current = await canvasPixels(page);
+    if (current.rgb.equals(previous.rgb))
+      return current;
+    previous = current;
+  }
+  assert.fail(`the picture did not settle within ${seconds} s`);
+}
+
+const statusText = (page) => page.$eval('#status', (status) => status.textContent);
+
+describe('the page', () => {
+  let server, origin, chromium;
+  before(async () => {
+    ({ server, origin } = await serve({ demo: process.env.MURVO_WEB_DIST, missing3: process.env.MURVO_WEB_MISSING_3 }));
+    chromium = await launchBrowser();
+  });
+  after(async () => {
+    await chromium?.close();
+    server?.close();
+  });
+
+  describe('a visit', () => {
+    let page, resting;
+    before(async () => {
+      page = await openPage(chromium.browser, `${origin}/demo/`);
+    });
+    after(async () => page?.close());
+
+    test('loads with the title and an 800 x 600 canvas, and draws frames', async () => {
+      await waitForFrames(page, 10);
+      assert.equal(await page.title(), '-=Murvo=- Press SPACE to restart');
+      const canvas = await page.$eval('#canvas', (c) => {
+        const box = c.getBoundingClientRect();
+        return [c.width, c.height, box.width, box.height, getComputedStyle(c).visibility];
+      });
+      assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
+    });
+
+    test('frames are 23 ms apart', async () => {
+      const start = await frameCount(page);
+      await waitForFrames(page, 200, start);
+      const clears = await page.evaluate((first) => window.murvoClears.slice(first), start);
+      const gaps = clears.slice(1).map((time, index) => time - clears[index]);
+      const sorted = [...gaps].sort((a, b) => a - b);
+      const median = sorted[sorted.length >> 1];
+      // A frame's clear can come late when the machine is busy, which
+      // shortens the next gap; ten gaps together cannot be short that way.
+      let shortestTen = Infinity;
+      for (let index = 0; index + 10 <= gaps.length; ++index)
+        shortestTen = Math.min(shortestTen, gaps.slice(index, index + 10).reduce((a, b) => a + b) / 10);
+      const figures = `median ${median.toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms, ` +
+                      `shortest mean of ten ${shortestTen.toFixed(2)} ms`;
+      console.log(`frame gaps: ${figures}`);
+      assert.ok(median >= 22 && median <= 24, `median gap out of 22..24 ms: ${figures}`);
+      assert.ok(shortestTen >= 22, `frames came faster than 22 ms: ${figures}`);
+    });
+
+    test('the dice come to rest as in the Linux build', async () => {
+      resting = await restingPicture(page);
+      const reference = decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
+      const { mean, worstTile } = compare(resting, reference);
+      console.log(`against Linux: mean difference ${mean.toFixed(3)}, worst tile ${worstTile.toFixed(2)}`);
+      // Measured: about 0.1 and 2; a wrong lighting, a missing mirror or a
+      // shadow darkened twice moves whole tiles by 10 and more.
+      assert.ok(mean < 0.5, `mean difference ${mean}`);
+      assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
+    });
+
+    test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
+      assert.ok(resting, 'needs the resting picture');
+      await page.keyboard.down('Space');
+      await sleep(300);
+      const held = await canvasPixels(page);
+      await sleep(300);
+      const stillHeld = await canvasPixels(page);
+      await page.keyboard.up('Space');
+      assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
+      assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
+      const restingAgain = await restingPicture(page);
+      assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
+    });
+
+    test('ESCAPE ends the demo and the page says so', async () => {
+      await page.keyboard.down('Escape');
+      await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
+                                 { timeout: 10000 });
+      await page.keyboard.up('Escape');
+      assert.equal(await statusText(page), 'The demo has ended. Reload the page to start it again.');
+      const frames = await frameCount(page);
+      await sleep(300);
+      assert.equal(await frameCount(page), frames, 'frames went on after the end');
+      assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).visibility), 'hidden');
+      assert.deepEqual(page.errors, []);
+    });
+  });
+
+  test('a missing texture shows "Initialization Failed." in a box captioned "ERROR"', async () => {
+    const page = await openPage(chromium.browser, `${origin}/missing3/`);
+    try {
+      await page.waitForSelector('dialog[open]', { timeout: 20000 });
+      const box = await page.$eval('dialog[open]', (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);
+      assert.deepEqual(box, ['ERROR', 'Initialization Failed.']);
+      // The program waits on the box: the page has not ended yet.
+      assert.doesNotMatch(await statusText(page), /ended/);
+      await page.click('dialog[open] button');
+      await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
+                                 { timeout: 10000 });
+      assert.equal(await page.$$eval('dialog', (boxes) => boxes.length), 0, 'another box followed');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
