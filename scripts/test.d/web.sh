@@ -25,21 +25,28 @@ fi
 dist=$("$root/scripts/build-web.sh" | tail -n1)
 [ -x "$root/build/murvo" ] || "$root/scripts/build.sh" >/dev/null
 
-# The same page with a texture package that lacks "3.bmp".
+# The same page with texture packages where "3.bmp" is missing or truncated.
 rm -rf "$work"
-mkdir -p "$work/missing-3"
-cp "$dist/index.html" "$dist/murvo.js" "$dist/murvo.wasm" "$work/missing-3/"
-textures=()
-for texture in floor.bmp floor1.bmp 1.bmp 2.bmp 4.bmp 5.bmp 6.bmp; do
-    textures+=("$root/assets/$texture@$texture")
-done
-/usr/share/emscripten/tools/file_packager "$work/missing-3/textures.data" \
-    --preload "${textures[@]}" --js-output="$work/missing-3/textures.js" >/dev/null
+broken_page() {
+    local page="$work/$1-3" textures=()
+    mkdir -p "$page/files"
+    cp "$dist/index.html" "$dist/murvo.js" "$dist/murvo.wasm" "$page/"
+    cp "$root"/assets/*.bmp "$page/files/"
+    case $1 in
+        missing) rm "$page/files/3.bmp" ;;
+        truncated) head -c 100 "$root/assets/3.bmp" >"$page/files/3.bmp" ;;
+    esac
+    for file in "$page"/files/*.bmp; do textures+=("$file@$(basename "$file")"); done
+    /usr/share/emscripten/tools/file_packager "$page/textures.data" \
+        --preload "${textures[@]}" --js-output="$page/textures.js" >/dev/null
+}
+broken_page missing
+broken_page truncated
 
 "$root/tests/with_display.sh" "$root/tests/web/linux_reference.sh" \
     "$root/build/murvo" "$root/assets" "$work/linux-resting.ppm"
 
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --prefer-offline >/dev/null
-MURVO_WEB_DIST="$dist" MURVO_WEB_MISSING_3="$work/missing-3" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
+MURVO_WEB_DIST="$dist" MURVO_WEB_BROKEN="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
     node --test page.test.mjs

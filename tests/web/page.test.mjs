@@ -1,7 +1,8 @@
 // The page in headless Chromium: what a visitor sees and does. Needs
-// MURVO_WEB_DIST (the built page), MURVO_WEB_MISSING_3 (the same page with
-// a texture package that lacks "3.bmp") and MURVO_LINUX_REFERENCE (a PPM of
-// the Linux build's resting picture); scripts/test.d/web.sh sets all three.
+// MURVO_WEB_DIST (the built page), MURVO_WEB_BROKEN (a folder with the same
+// page in missing-3/ and truncated-3/, whose texture packages lack "3.bmp" or
+// hold its first 100 bytes) and MURVO_LINUX_REFERENCE (a PPM of the Linux
+// build's resting picture); scripts/test.d/web.sh sets all three.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -49,7 +50,12 @@ const statusText = (page) => page.$eval('#status', (status) => status.textConten
 describe('the page', () => {
   let server, origin, chromium;
   before(async () => {
-    ({ server, origin } = await serve({ demo: process.env.MURVO_WEB_DIST, missing3: process.env.MURVO_WEB_MISSING_3 }));
+    const broken = process.env.MURVO_WEB_BROKEN;
+    ({ server, origin } = await serve({
+      demo: process.env.MURVO_WEB_DIST,
+      'missing-3': `${broken}/missing-3`,
+      'truncated-3': `${broken}/truncated-3`,
+    }));
     chromium = await launchBrowser();
   });
   after(async () => {
@@ -89,7 +95,9 @@ describe('the page', () => {
       const figures = `median ${median.toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms, ` +
                       `shortest mean of ten ${shortestTen.toFixed(2)} ms`;
       console.log(`frame gaps: ${figures}`);
-      assert.ok(median >= 22 && median <= 24, `median gap out of 22..24 ms: ${figures}`);
+      // The bounds catch a wait that ends early or waits on clamped timers
+      // (27 ms and more) or in 1 ms sleeps (25 ms), not a busy machine.
+      assert.ok(median >= 22 && median <= 24.5, `median gap out of 22..24.5 ms: ${figures}`);
       assert.ok(shortestTen >= 22, `frames came faster than 22 ms: ${figures}`);
     });
 
@@ -132,21 +140,34 @@ describe('the page', () => {
     });
   });
 
-  test('a missing texture shows "Initialization Failed." in a box captioned "ERROR"', async () => {
-    const page = await openPage(chromium.browser, `${origin}/missing3/`);
-    try {
-      await page.waitForSelector('dialog[open]', { timeout: 20000 });
-      const box = await page.$eval('dialog[open]', (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);
-      assert.deepEqual(box, ['ERROR', 'Initialization Failed.']);
-      // The program waits on the box: the page has not ended yet.
-      assert.doesNotMatch(await statusText(page), /ended/);
-      await page.click('dialog[open] button');
-      await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
-                                 { timeout: 10000 });
-      assert.equal(await page.$$eval('dialog', (boxes) => boxes.length), 0, 'another box followed');
-      assert.deepEqual(page.errors, []);
-    } finally {
-      await page.close();
-    }
-  });
+  // Textures that keep the demo from starting: each box in turn, in the page,
+  // with the program waiting on it, then the end.
+  const startFailures = [
+    { name: 'missing-3', boxes: [['ERROR', 'Initialization Failed.']] },
+    { name: 'truncated-3', boxes: [['Error', 'Unknown DIB file format.'], ['ERROR', 'Initialization Failed.']] },
+  ];
+  for (const { name, boxes } of startFailures) {
+    test(`"3.bmp" ${name.split('-')[0]}: ${boxes.map((box) => `"${box[1]}"`).join(', then ')}`, async () => {
+      const page = await openPage(chromium.browser, `${origin}/${name}/`);
+      try {
+        for (const [caption, text] of boxes) {
+          await page.waitForSelector('dialog[open]', { timeout: 20000 });
+          const box = await page.$eval('dialog[open]', (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);
+          assert.deepEqual(box, [caption, text]);
+          // The program waits on the box: the page has not ended yet.
+          assert.doesNotMatch(await statusText(page), /ended/);
+          // The next box may come at once: wait for this one to go.
+          await page.$eval('dialog[open]', (d) => { d.dataset.answered = 'yes'; });
+          await page.click('dialog[open] button');
+          await page.waitForFunction(() => !document.querySelector('dialog[data-answered]'), { timeout: 10000 });
+        }
+        await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
+                                   { timeout: 10000 });
+        assert.equal(await page.$$eval('dialog', (shown) => shown.length), 0, 'another box followed');
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
