@@ -11,7 +11,9 @@
 //   SwapBuffers and the message box suspend it and give the browser its turn.
 //   The browser shows what was drawn once the program yields, so a frame
 //   appears during its frame wait, not at its swap; SwapBuffers yields when
-//   the frame has not, so that every frame is shown and keys keep coming.
+//   the frame has not, so that every frame is shown and keys keep coming,
+//   and GetTicks yields when the program has spun on it for 8 ms without
+//   yielding, so that a busy wait leaves the browser its turns too.
 //   Timers are late and clamped to 4 ms when nested, so Sleep waits on a
 //   timer only until shortly before its end and then resumes through
 //   zero-delay messages; it never returns early and rarely late.
@@ -43,6 +45,11 @@ WindowProcedure windowProcedure = nullptr;
 int boxShown = 0;
 // Set whenever the program has given the browser its turn since the last swap.
 int yieldedSinceSwap = 0;
+// When the program last gave the browser its turn (page clock, ms).
+double lastYield = 0.0;
+// A program that spins on the clock longer than this gives the browser a
+// turn from GetTicks, so that the page keeps showing frames and taking keys.
+const double longestSpin = 8.0;
 PixelFormatRequest formatRequest = {0, 0, 0, 0};
 
 // What a queued message is in the record: the translated message itself.
@@ -211,6 +218,14 @@ EM_ASYNC_JS(int, WebShowDialog, (const char* caption, const char* text, int icon
     return 1;
 });
 
+// Gives the browser its turn until `deadline` (at least one turn).
+void YieldUntil(double deadline)
+{
+    WebYieldUntil(deadline);
+    lastYield = emscripten_get_now();
+    yieldedSinceSwap = 1;
+}
+
 EM_JS(int, WebHasCanvas, (), { return document.querySelector('#canvas') ? 1 : 0; });
 
 EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
@@ -371,7 +386,7 @@ void WebSwapBuffers(PlatformDC*)
     // The browser shows the frame when the program yields; one that did not
     // yield while it waited does so here.
     if (!yieldedSinceSwap)
-        WebYieldUntil(0.0);
+        YieldUntil(0.0);
     yieldedSinceSwap = 0;
 }
 
@@ -380,6 +395,7 @@ int WebShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon
     boxShown = 1;
     const int shown = WebShowDialog(caption, text, static_cast<int>(icon));
     boxShown = 0;
+    lastYield = emscripten_get_now();
     yieldedSinceSwap = 1;
     return shown;
 }
@@ -388,15 +404,16 @@ PlatformWindow* WebFocusWindow() { return canvasWindow.open ? AsPlatformWindow()
 
 uint32_t WebGetTicks()
 {
+    double now = emscripten_get_now();
+    if (now - lastYield > longestSpin) {
+        YieldUntil(0.0);
+        now = emscripten_get_now();
+    }
     // The page's clock in whole milliseconds since the page started, wrapping at 2^32.
-    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+    return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
-void WebSleep(uint32_t milliseconds)
-{
-    WebYieldUntil(emscripten_get_now() + milliseconds);
-    yieldedSinceSwap = 1;
-}
+void WebSleep(uint32_t milliseconds) { YieldUntil(emscripten_get_now() + milliseconds); }
 
 }  // namespace
 

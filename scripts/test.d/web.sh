@@ -25,28 +25,29 @@ fi
 dist=$("$root/scripts/build-web.sh" | tail -n1)
 [ -x "$root/build/murvo" ] || "$root/scripts/build.sh" >/dev/null
 
-# The same page with texture packages where "3.bmp" is missing or truncated.
+# The same page with other texture packages: "3.bmp" missing or truncated,
+# and a floor texture whose sides are not powers of two.
 rm -rf "$work"
-broken_page() {
-    local page="$work/$1-3" textures=()
+texture_variant() {
+    local page="$work/$1" textures=()
     mkdir -p "$page/files"
     cp "$dist/index.html" "$dist/murvo.js" "$dist/murvo.wasm" "$page/"
     cp "$root"/assets/*.bmp "$page/files/"
     case $1 in
-        missing) rm "$page/files/3.bmp" ;;
-        truncated) head -c 100 "$root/assets/3.bmp" >"$page/files/3.bmp" ;;
+        missing-3) rm "$page/files/3.bmp" ;;
+        truncated-3) head -c 100 "$root/assets/3.bmp" >"$page/files/3.bmp" ;;
+        floor-120) convert "$root/assets/floor.bmp" -resize '120x120!' "BMP3:$page/files/floor.bmp" ;;
     esac
     for file in "$page"/files/*.bmp; do textures+=("$file@$(basename "$file")"); done
     /usr/share/emscripten/tools/file_packager "$page/textures.data" \
         --preload "${textures[@]}" --js-output="$page/textures.js" >/dev/null
 }
-broken_page missing
-broken_page truncated
+for variant in missing-3 truncated-3 floor-120; do texture_variant $variant; done
 
 "$root/tests/with_display.sh" "$root/tests/web/linux_reference.sh" \
     "$root/build/murvo" "$root/assets" "$work/linux-resting.ppm"
 
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --prefer-offline >/dev/null
-MURVO_WEB_DIST="$dist" MURVO_WEB_BROKEN="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
+MURVO_WEB_DIST="$dist" MURVO_WEB_VARIANTS="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
     node --test page.test.mjs

@@ -1,8 +1,9 @@
 // The page in headless Chromium: what a visitor sees and does. Needs
-// MURVO_WEB_DIST (the built page), MURVO_WEB_BROKEN (a folder with the same
-// page in missing-3/ and truncated-3/, whose texture packages lack "3.bmp" or
-// hold its first 100 bytes) and MURVO_LINUX_REFERENCE (a PPM of the Linux
-// build's resting picture); scripts/test.d/web.sh sets all three.
+// MURVO_WEB_DIST (the built page), MURVO_WEB_VARIANTS (a folder with the same
+// page and other textures: missing-3/ and truncated-3/ without "3.bmp" or
+// with its first 100 bytes, floor-120/ with a 120 x 120 floor) and
+// MURVO_LINUX_REFERENCE (a PPM of the Linux build's resting picture);
+// scripts/test.d/web.sh sets all three.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -45,16 +46,19 @@ async function restingPicture(page, seconds = 30) {
   assert.fail(`the picture did not settle within ${seconds} s`);
 }
 
+const linuxReference = () => decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
+
 const statusText = (page) => page.$eval('#status', (status) => status.textContent);
 
 describe('the page', () => {
   let server, origin, chromium;
   before(async () => {
-    const broken = process.env.MURVO_WEB_BROKEN;
+    const variants = process.env.MURVO_WEB_VARIANTS;
     ({ server, origin } = await serve({
       demo: process.env.MURVO_WEB_DIST,
-      'missing-3': `${broken}/missing-3`,
-      'truncated-3': `${broken}/truncated-3`,
+      'missing-3': `${variants}/missing-3`,
+      'truncated-3': `${variants}/truncated-3`,
+      'floor-120': `${variants}/floor-120`,
     }));
     chromium = await launchBrowser();
   });
@@ -86,27 +90,24 @@ describe('the page', () => {
       const clears = await page.evaluate((first) => window.murvoClears.slice(first), start);
       const gaps = clears.slice(1).map((time, index) => time - clears[index]);
       const sorted = [...gaps].sort((a, b) => a - b);
-      const median = sorted[sorted.length >> 1];
-      // A frame's clear can come late when the machine is busy, which
-      // shortens the next gap; ten gaps together cannot be short that way.
-      let shortestTen = Infinity;
-      for (let index = 0; index + 10 <= gaps.length; ++index)
-        shortestTen = Math.min(shortestTen, gaps.slice(index, index + 10).reduce((a, b) => a + b) / 10);
-      const figures = `median ${median.toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms, ` +
-                      `shortest mean of ten ${shortestTen.toFixed(2)} ms`;
+      const percentile = (p) => sorted[Math.floor(p * (sorted.length - 1))];
+      const figures = `median ${percentile(0.5).toFixed(2)} ms, 10th percentile ${percentile(0.1).toFixed(2)} ms, ` +
+                      `1st ${percentile(0.01).toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms`;
       console.log(`frame gaps: ${figures}`);
-      // The bounds catch a wait that ends early or waits on clamped timers
-      // (27 ms and more) or in 1 ms sleeps (25 ms), not a busy machine.
-      assert.ok(median >= 22 && median <= 24.5, `median gap out of 22..24.5 ms: ${figures}`);
-      assert.ok(shortestTen >= 22, `frames came faster than 22 ms: ${figures}`);
+      // The bounds catch a wait that ends early, or one that waits on
+      // clamped timers (27 ms and more) or in 1 ms sleeps (25 ms), not a busy
+      // machine: a frame whose clear comes late shortens the gap after it,
+      // so a few gaps may be short.
+      assert.ok(percentile(0.5) >= 22 && percentile(0.5) <= 24.5, `median gap out of 22..24.5 ms: ${figures}`);
+      assert.ok(percentile(0.1) >= 22, `frames came faster than 22 ms: ${figures}`);
     });
 
     test('the dice come to rest as in the Linux build', async () => {
       resting = await restingPicture(page);
-      const reference = decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
+      const reference = linuxReference();
       const { mean, worstTile } = compare(resting, reference);
       console.log(`against Linux: mean difference ${mean.toFixed(3)}, worst tile ${worstTile.toFixed(2)}`);
-      // Measured: about 0.1 and 2; a wrong lighting, a missing mirror or a
+      // Measured: about 0.1 and 1; a wrong lighting, a missing mirror or a
       // shadow darkened twice moves whole tiles by 10 and more.
       assert.ok(mean < 0.5, `mean difference ${mean}`);
       assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
@@ -170,4 +171,17 @@ describe('the page', () => {
       }
     });
   }
+
+  test('a texture whose sides are not powers of two is drawn', async () => {
+    // WebGL samples such a texture as black unless it is clamped at the edges.
+    const page = await openPage(chromium.browser, `${origin}/floor-120/`);
+    try {
+      const { mean } = compare(await restingPicture(page), linuxReference());
+      console.log(`120 x 120 floor against Linux: mean difference ${mean.toFixed(3)}`);
+      assert.ok(mean < 5, `mean difference ${mean}`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
 });
