@@ -7,6 +7,10 @@
 // texture. Everything WebGL has itself (depth, stencil, blending, colour
 // mask, clears, textures) goes straight through Emscripten's emscripten_gl*
 // entry points, so GL errors come from WebGL as they would from a driver.
+// The browser shows the canvas whenever the program yields, drawn or not,
+// so drawing goes to a back buffer of our own (a framebuffer with the depth
+// and stencil asked for) and only the swap copies it to the canvas: what is
+// shown is always a whole, swapped frame, as with a double-buffered window.
 //
 // The subset and its limits:
 // - primitives GL_QUADS and GL_TRIANGLES; vertices, normals, one texture
@@ -45,6 +49,14 @@
 #define WEB_GL_VERTEX_SHADER 0x8B31
 #define WEB_GL_COMPILE_STATUS 0x8B81
 #define WEB_GL_LINK_STATUS 0x8B82
+#define WEB_GL_FRAMEBUFFER 0x8D40
+#define WEB_GL_RENDERBUFFER 0x8D41
+#define WEB_GL_COLOR_ATTACHMENT0 0x8CE0
+#define WEB_GL_DEPTH_ATTACHMENT 0x8D00
+#define WEB_GL_DEPTH_STENCIL_ATTACHMENT 0x821A
+#define WEB_GL_DEPTH_STENCIL 0x84F9
+#define WEB_GL_DEPTH_COMPONENT16 0x81A5
+#define WEB_GL_FRAMEBUFFER_COMPLETE 0x8CD5
 
 // WebGL through Emscripten, under names that leave the GL 1.1 names to us.
 extern "C" {
@@ -94,6 +106,17 @@ void emscripten_glShaderSource(GLuint shader, GLsizei count, const char* const* 
 void emscripten_glUseProgram(GLuint program);
 void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                       GLsizei stride, const void* offset);
+
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glBindRenderbuffer(GLenum target, GLuint renderbuffer);
+GLenum emscripten_glCheckFramebufferStatus(GLenum target);
+void emscripten_glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                          GLuint renderbuffer);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                       GLint level);
+void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
+void emscripten_glGenRenderbuffers(GLsizei count, GLuint* renderbuffers);
+void emscripten_glRenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height);
 }
 
 namespace {
@@ -152,6 +175,10 @@ struct FixedFunctionState {
     Light lights[8];
     GLuint boundTexture = 0;
     std::map<GLuint, TextureRecord> textures;
+    // Kept here too, for the copy to the canvas: WebGL's queries can wait on
+    // the whole frame's drawing.
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLenum error = GL_NO_ERROR;
     bool inBeginEnd = false;
     GLenum primitive = GL_QUADS;
@@ -173,6 +200,16 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ownerContext = 0;
 GLuint programs[2] = {0, 0};
 GLuint vertexBuffer = 0;
 std::vector<OutputVertex> outputVertices;
+
+// The back buffer: a framebuffer with a colour texture of the canvas's size.
+struct BackBuffer {
+    GLuint framebuffer;
+    GLuint color;
+    GLuint depthStencil;
+    int width;
+    int height;
+};
+BackBuffer backBuffer = {0, 0, 0, 0, 0};
 
 const char vertexShaderSource[] =
     "attribute vec4 clipPosition;\n"
@@ -466,6 +503,39 @@ bool MakeDrawingObjects()
     return emscripten_glGetError() == GL_NO_ERROR;
 }
 
+bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits)
+{
+    BackBuffer& buffer = backBuffer;
+    if (emscripten_webgl_get_drawing_buffer_size(context, &buffer.width, &buffer.height) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
+    emscripten_glGenTextures(1, &buffer.color);
+    emscripten_glBindTexture(GL_TEXTURE_2D, buffer.color);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer.width, buffer.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+    // Copied to the canvas pixel for pixel.
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+    emscripten_glGenFramebuffers(1, &buffer.framebuffer);
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, buffer.framebuffer);
+    emscripten_glFramebufferTexture2D(WEB_GL_FRAMEBUFFER, WEB_GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer.color, 0);
+    // WebGL 1 has depth with stencil (at least 16 and 8 bits) or depth alone.
+    if (depthBits > 0 || stencilBits > 0) {
+        const bool stencil = stencilBits > 0;
+        emscripten_glGenRenderbuffers(1, &buffer.depthStencil);
+        emscripten_glBindRenderbuffer(WEB_GL_RENDERBUFFER, buffer.depthStencil);
+        emscripten_glRenderbufferStorage(WEB_GL_RENDERBUFFER, stencil ? WEB_GL_DEPTH_STENCIL : WEB_GL_DEPTH_COMPONENT16,
+                                         buffer.width, buffer.height);
+        emscripten_glFramebufferRenderbuffer(WEB_GL_FRAMEBUFFER,
+                                             stencil ? WEB_GL_DEPTH_STENCIL_ATTACHMENT : WEB_GL_DEPTH_ATTACHMENT,
+                                             WEB_GL_RENDERBUFFER, buffer.depthStencil);
+    }
+    return emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
+           emscripten_glGetError() == GL_NO_ERROR;
+}
+
 bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // WebGL 1 samples a texture whose sides are not powers of two only with edge
@@ -583,17 +653,57 @@ void SetColor(float red, float green, float blue, float alpha)
 
 }  // namespace
 
-int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
+int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits)
 {
     if (context == ownerContext)
         return 1;
     ResetState();
     ownerContext = context;
-    if (!MakeDrawingObjects()) {
+    if (!MakeDrawingObjects() || !MakeBackBuffer(context, depthBits, stencilBits)) {
         DropFixedFunctionContext(context);
         return 0;
     }
+    // GL's first viewport is the whole window.
+    state.viewport[2] = backBuffer.width;
+    state.viewport[3] = backBuffer.height;
     return 1;
+}
+
+void PresentBackBuffer()
+{
+    if (ownerContext == 0)
+        return;
+    // What the copy changes, to be put back after it.
+    static const GLenum tests[] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+    GLboolean enabled[5];
+    for (int index = 0; index < 5; ++index) {
+        enabled[index] = emscripten_glIsEnabled(tests[index]);
+        emscripten_glDisable(tests[index]);
+    }
+
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
+    emscripten_glViewport(0, 0, backBuffer.width, backBuffer.height);
+    emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    emscripten_glBindTexture(GL_TEXTURE_2D, backBuffer.color);
+    emscripten_glUseProgram(programs[1]);
+    // Two triangles over the whole canvas, white so that modulation keeps the texels.
+    static const OutputVertex screen[6] = {
+        {{-1, -1, 0, 1}, {1, 1, 1, 1}, {0, 0}}, {{1, -1, 0, 1}, {1, 1, 1, 1}, {1, 0}},
+        {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1}},   {{-1, -1, 0, 1}, {1, 1, 1, 1}, {0, 0}},
+        {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1}},   {{-1, 1, 0, 1}, {1, 1, 1, 1}, {0, 1}},
+    };
+    emscripten_glBufferData(WEB_GL_ARRAY_BUFFER, sizeof screen, screen, WEB_GL_STREAM_DRAW);
+    emscripten_glDrawArrays(GL_TRIANGLES, 0, 6);
+
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
+    emscripten_glBindTexture(GL_TEXTURE_2D, state.boundTexture);
+    const GLboolean* mask = state.colorMask;
+    emscripten_glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    const GLint* viewport = state.viewport;
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    for (int index = 0; index < 5; ++index)
+        if (enabled[index])
+            emscripten_glEnable(tests[index]);
 }
 
 void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
@@ -605,6 +715,7 @@ void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
     ownerContext = 0;
     programs[0] = programs[1] = 0;
     vertexBuffer = 0;
+    backBuffer = BackBuffer{0, 0, 0, 0, 0};
 }
 
 // ---- Immediate mode ----
@@ -853,8 +964,11 @@ void glClearStencil(GLint stencil)
 
 void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
 {
-    if (Usable())
-        emscripten_glColorMask(red, green, blue, alpha);
+    if (!Usable())
+        return;
+    const GLboolean mask[4] = {red, green, blue, alpha};
+    std::memcpy(state.colorMask, mask, sizeof mask);
+    emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void glDepthFunc(GLenum function)
@@ -889,8 +1003,14 @@ void glStencilOp(GLenum stencilFail, GLenum depthFail, GLenum pass)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-    if (Usable())
-        emscripten_glViewport(x, y, width, height);
+    if (!Usable())
+        return;
+    // Negative sizes are WebGL's to refuse; the kept viewport stays as it was.
+    if (width >= 0 && height >= 0) {
+        const GLint viewport[4] = {x, y, width, height};
+        std::memcpy(state.viewport, viewport, sizeof viewport);
+    }
+    emscripten_glViewport(x, y, width, height);
 }
 
 void glFinish()

@@ -3,17 +3,20 @@
 // - The window is the page's canvas "#canvas", 800 x 600 and not resizable;
 //   the title is the page's title. There is one window, no class and no
 //   device context of its own: the class records the window procedure and
-//   the device context is the canvas. The pixel format is WebGL's: the
-//   request is recorded, and the context is made with depth, stencil and no
-//   antialiasing; a browser that grants no stencil or depth buffer fails the
-//   context step.
+//   the device context is the canvas. The pixel format is recorded and
+//   made with the context: an opaque WebGL 1 canvas without antialiasing,
+//   whose back buffer (below) has the depth and stencil asked for; a browser
+//   that cannot make them fails the step that makes the context current.
 // - The program runs under ASYNCIFY, so its loop stays as written: Sleep,
 //   SwapBuffers and the message box suspend it and give the browser its turn.
-//   The browser shows what was drawn once the program yields, so a frame
-//   appears during its frame wait, not at its swap; SwapBuffers yields when
-//   the frame has not, so that every frame is shown and keys keep coming,
-//   and GetTicks yields when the program has spun on it for 8 ms without
-//   yielding, so that a busy wait leaves the browser its turns too.
+//   The browser shows the canvas whenever the program yields, so the GL
+//   subset draws into a back buffer of its own (with the depth and stencil
+//   of the pixel format) that SwapBuffers copies to the canvas: the page
+//   shows swapped frames only, as a double-buffered window does, each from
+//   the program's next yield, in the next frame's wait. SwapBuffers yields
+//   when a frame has not, so that every frame is shown and keys keep
+//   coming, and GetTicks yields when the program has spun on it for 8 ms
+//   without yielding, so that a busy wait leaves the browser its turns too.
 //   Timers are late and clamped to 4 ms when nested, so Sleep waits on a
 //   timer only until shortly before its end and then resumes through
 //   zero-delay messages; it never returns early and rarely late.
@@ -316,8 +319,9 @@ PlatformContext* WebCreateContext(PlatformDC*)
     emscripten_webgl_init_context_attributes(&attributes);
     // An opaque canvas: the clear colour's alpha of 0.5 must not let the page show through.
     attributes.alpha = EM_FALSE;
-    attributes.depth = formatRequest.depthBits > 0;
-    attributes.stencil = formatRequest.stencilBits > 0;
+    // Depth and stencil belong to the back buffer the frames are drawn in.
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.majorVersion = 1;
@@ -325,12 +329,6 @@ PlatformContext* WebCreateContext(PlatformDC*)
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0)
         return nullptr;
-    EmscriptenWebGLContextAttributes granted;
-    if (emscripten_webgl_get_context_attributes(context, &granted) != EMSCRIPTEN_RESULT_SUCCESS ||
-        granted.depth != attributes.depth || granted.stencil != attributes.stencil) {
-        emscripten_webgl_destroy_context(context);
-        return nullptr;
-    }
     return reinterpret_cast<PlatformContext*>(context);
 }
 
@@ -339,7 +337,7 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
     const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
     if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS)
         return 0;
-    return handle == 0 || BindFixedFunctionContext(handle);
+    return handle == 0 || BindFixedFunctionContext(handle, formatRequest.depthBits, formatRequest.stencilBits);
 }
 
 int WebDeleteContext(PlatformContext* context)
@@ -383,10 +381,13 @@ void WebPostQuitMessage(int exitCode)
 
 void WebSwapBuffers(PlatformDC*)
 {
-    // The browser shows the frame when the program yields; one that did not
-    // yield while it waited does so here.
+    // The browser shows the canvas at the program's next yield, which the
+    // next frame's wait brings. A frame that gave it no turn since the last
+    // swap gives it one here, so that the last frame is shown before this
+    // one replaces it.
     if (!yieldedSinceSwap)
         YieldUntil(0.0);
+    PresentBackBuffer();
     yieldedSinceSwap = 0;
 }
 
