@@ -210,6 +210,9 @@ struct BackBuffer {
     int height;
 };
 BackBuffer backBuffer = {0, 0, 0, 0, 0};
+// The context's largest texture side, asked once: WebGL's queries wait for
+// all drawing so far.
+GLint maxTextureSize = 0;
 
 const char vertexShaderSource[] =
     "attribute vec4 clipPosition;\n"
@@ -488,6 +491,7 @@ bool MakeDrawingObjects()
     programs[1] = LinkProgram(texturedFragmentBody);
     if (programs[0] == 0 || programs[1] == 0)
         return false;
+    emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     emscripten_glGenBuffers(1, &vertexBuffer);
     emscripten_glBindBuffer(WEB_GL_ARRAY_BUFFER, vertexBuffer);
     const GLsizei stride = sizeof(OutputVertex);
@@ -716,6 +720,7 @@ void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
     programs[0] = programs[1] = 0;
     vertexBuffer = 0;
     backBuffer = BackBuffer{0, 0, 0, 0, 0};
+    maxTextureSize = 0;
 }
 
 // ---- Immediate mode ----
@@ -1043,6 +1048,8 @@ void glGetIntegerv(GLenum name, GLint* values)
         return;
     if (name == GL_MATRIX_MODE)
         values[0] = static_cast<GLint>(state.matrixMode);
+    else if (name == GL_MAX_TEXTURE_SIZE)
+        values[0] = maxTextureSize;
     else if (name == GL_TEXTURE_BINDING_2D)
         values[0] = static_cast<GLint>(state.boundTexture);
     else
@@ -1166,10 +1173,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
         RecordError(GL_INVALID_ENUM);
         return;
     }
-    GLint maxSize = 0;
-    emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     // Refused here, as GL refuses them, rather than left to WebGL's console warnings.
-    if (level != 0 || border != 0 || width < 0 || height < 0 || width > maxSize || height > maxSize) {
+    if (level != 0 || border != 0 || width < 0 || height < 0 || width > maxTextureSize || height > maxTextureSize) {
         RecordError(GL_INVALID_VALUE);
         return;
     }
