@@ -32,6 +32,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
