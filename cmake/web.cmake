@@ -8,8 +8,8 @@ set_target_properties(murvo PROPERTIES SUFFIX ".html")
 set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${webShell})
 target_link_options(murvo PRIVATE
   --shell-file ${webShell}
-  # The main loop runs as written; the frame wait and the message box
-  # suspend it and give the browser its turn.
+  # The main loop runs as written; the platform's sleep, swap, clock and
+  # message box suspend it to give the browser its turns.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   # The page starts main itself and learns from the promise when the
