@@ -1,4 +1,4 @@
-// The program's 32 x 32 window icon: a white die showing five, drawn in code.
+// The program's window icon on SDL, drawn from the shared icon pixels.
 #pragma once
 
 struct SDL_Window;
