@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// Huge-page advice, where the system has it (Windows has not).
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 namespace {
 
