@@ -4,12 +4,10 @@
 #include "app/render_window.h"
 #include "fake_platform.h"
 #include "scene/scene_init.h"
+#include "tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,26 +15,12 @@ namespace {
 
 typedef std::vector<std::string> Calls;
 
-// Runs in an empty folder so that no texture can be found.
 class ShellTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/murvo-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(getcwd(previous, sizeof previous), previous);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        InstallFakePlatform();
-    }
-    void TearDown() override
-    {
-        RestoreNativePlatform();
-        EXPECT_EQ(chdir(previous), 0);
-        rmdir(folder.c_str());
-    }
-    std::string folder;
-    char previous[4096];
+    void SetUp() override { InstallFakePlatform(); }
+    void TearDown() override { RestoreNativePlatform(); }
+    // Runs in an empty folder so that no texture can be found.
+    ScratchFolder folder{"murvo-shell-"};
 };
 
 struct CreationFailure {

@@ -46,12 +46,13 @@ std::string WriteTempFile(const std::string& name, const Bytes& bytes)
     return path;
 }
 
-// Writes the bytes to a file, loads it and removes it.
+// Writes the bytes to a file, loads it and removes it. Windows refuses to
+// remove a file that is still open, so a handle the loader kept shows there.
 RgbImage* LoadBytes(const Bytes& bytes)
 {
     std::string path = WriteTempFile("case.bmp", bytes);
     RgbImage* image = LoadDibImage(path.c_str());
-    std::remove(path.c_str());
+    EXPECT_EQ(std::remove(path.c_str()), 0) << path << " is still open";
     return image;
 }
 
@@ -74,15 +75,18 @@ std::vector<uint32_t> PixelsOf(const RgbImage& image)
     return pixels;
 }
 
+// The descriptors the process holds, where Linux lists them; 0 elsewhere.
 size_t OpenDescriptors()
 {
     size_t count = 0;
+#ifdef __linux__
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return 0;
     while (readdir(dir))
         ++count;
     closedir(dir);
+#endif
     return count;
 }
 
