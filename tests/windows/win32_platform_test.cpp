@@ -1,0 +1,189 @@
+// The Win32 platform in a real window (under Wine on a virtual X server):
+// what the window procedure receives for each message and when the system's
+// default handling runs, the window's client area and icon, the pixel format
+// held against the request, and queued messages with the quit code.
+#include "platform/platform.h"
+
+// Defined for the shared code's GL headers; windows.h defines its own.
+#undef APIENTRY
+#undef CALLBACK
+#include <windows.h>
+// The platform's entries bear the names these stand for.
+#undef CreateWindow
+#undef PeekMessage
+#undef DispatchMessage
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const char className[] = "OpenGL";
+const PixelFormatRequest request = {16, 16, 8, 1};
+
+std::vector<WindowMessage> received;
+int handled = 1;       // the answer to the shell's messages
+int swallowOthers = 0; // the answer to the rest: 0 lets the system handle them, as the shell does
+
+int RecordingProcedure(PlatformWindow*, const WindowMessage& message)
+{
+    received.push_back(message);
+    return message.kind == WINDOW_MESSAGE_OTHER ? swallowOthers : handled;
+}
+
+class Win32Platform : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        received.clear();
+        handled = 1;
+        swallowOthers = 0;
+        ASSERT_TRUE(nativePlatformOps.RegisterWindowClass(className, RecordingProcedure));
+        window = nativePlatformOps.CreateWindow(className, "platform test", 800, 600, &request);
+        ASSERT_NE(window, nullptr);
+        hwnd = reinterpret_cast<HWND>(window);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(hwnd)) {
+            EXPECT_TRUE(nativePlatformOps.DestroyWindow(window));
+        }
+        EXPECT_TRUE(nativePlatformOps.UnregisterWindowClass(className));
+    }
+    PlatformWindow* window = nullptr;
+    HWND hwnd = nullptr;
+};
+
+struct Translation {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    WindowMessage expected;
+};
+
+TEST_F(Win32Platform, EachMessageReachesTheProcedureTranslated)
+{
+    const Translation translations[] = {
+        {WM_SYSCOMMAND, SC_SCREENSAVE, 0, {WINDOW_MESSAGE_SCREENSAVE, 0, 0, 0}},
+        {WM_SYSCOMMAND, SC_MONITORPOWER, 2, {WINDOW_MESSAGE_SCREENSAVE, 0, 0, 0}},
+        // Only those two exact values: other bits make it another command.
+        {WM_SYSCOMMAND, SC_SCREENSAVE + 2, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
+        {WM_SYSCOMMAND, SC_MINIMIZE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
+        {WM_CLOSE, 0, 0, {WINDOW_MESSAGE_CLOSE, 0, 0, 0}},
+        {WM_KEYDOWN, VK_SPACE, 0x00390001, {WINDOW_MESSAGE_KEYDOWN, 32, 0, 0}},
+        {WM_KEYUP, VK_ESCAPE, 0xC0010001, {WINDOW_MESSAGE_KEYUP, 27, 0, 0}},
+        {WM_SYSKEYDOWN, 'A', 0x201E0001, {WINDOW_MESSAGE_SYSKEYDOWN, 'A', 0, 0}},
+        // A code outside the key table never indexes it.
+        {WM_KEYDOWN, 0x1041, 0, {WINDOW_MESSAGE_KEYDOWN, 0, 0, 0}},
+        {WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), {WINDOW_MESSAGE_SIZE, 0, 640, 480}},
+        {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_SIZE, 0, 0, 0}},
+        {WM_ACTIVATE, WA_INACTIVE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
+    };
+    // The system's own handling would carry out the commands: keep it out.
+    swallowOthers = 1;
+    for (const Translation& t : translations) {
+        SCOPED_TRACE(testing::Message() << "message 0x" << std::hex << t.message << " wParam 0x" << t.wParam);
+        received.clear();
+        // A handled message answers 0, as the system expects.
+        EXPECT_EQ(SendMessageA(hwnd, t.message, t.wParam, t.lParam), 0);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].kind, t.expected.kind);
+        EXPECT_EQ(received[0].key, t.expected.key);
+        EXPECT_EQ(received[0].width, t.expected.width);
+        EXPECT_EQ(received[0].height, t.expected.height);
+    }
+}
+
+TEST_F(Win32Platform, DefaultHandlingRunsOnlyWhenTheProcedureDeclines)
+{
+    // Handled, a close request leaves the window alone; declined, the
+    // system's default handling destroys it.
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    handled = 0;
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Win32Platform, WindowHasTheClientAreaAtTheTopLeftAndTheIcon)
+{
+    RECT client;
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right - client.left, 800);
+    EXPECT_EQ(client.bottom - client.top, 600);
+    RECT outer;
+    ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(hwnd, GCLP_HICON));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour;
+    ASSERT_NE(GetObjectA(info.hbmColor, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.bmWidth, 32);
+    EXPECT_EQ(colour.bmHeight, 32);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    nativePlatformOps.ShowWindow(window);
+    EXPECT_EQ(nativePlatformOps.FocusWindow(), window);
+}
+
+TEST_F(Win32Platform, PixelFormatMeetsTheRequestOrIsRefused)
+{
+    PlatformDC* dc = nativePlatformOps.GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    // No format has 32 stencil bits; the closest one is not good enough.
+    const PixelFormatRequest impossible = {16, 16, 32, 1};
+    EXPECT_EQ(nativePlatformOps.ChoosePixelFormat(dc, &impossible), 0);
+
+    const int index = nativePlatformOps.ChoosePixelFormat(dc, &request);
+    ASSERT_NE(index, 0);
+    ASSERT_TRUE(nativePlatformOps.SetPixelFormat(dc, index, &request));
+    PlatformContext* context = nativePlatformOps.CreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(nativePlatformOps.MakeCurrent(dc, context));
+    GLint stencilBits = 0, depthBits = 0;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_GE(stencilBits, 8);
+    EXPECT_GE(depthBits, 16);
+    EXPECT_EQ(doubleBuffered, GL_TRUE);
+
+    // The shutdown steps succeed, the window's own device context included.
+    EXPECT_TRUE(nativePlatformOps.MakeCurrent(nullptr, nullptr));
+    EXPECT_TRUE(nativePlatformOps.DeleteContext(context));
+    EXPECT_TRUE(nativePlatformOps.ReleaseDC(window, dc));
+}
+
+TEST_F(Win32Platform, QueuedMessagesAreDispatchedAndQuitCarriesItsCode)
+{
+    QueuedMessage message;
+    while (nativePlatformOps.PeekMessage(&message))
+        nativePlatformOps.DispatchMessage(&message);
+    received.clear();
+
+    PostMessageA(hwnd, WM_KEYDOWN, 'Q', 0x00100001);
+    nativePlatformOps.PostQuitMessage(7);
+    std::vector<int> quitCodes;
+    while (nativePlatformOps.PeekMessage(&message)) {
+        if (message.quit)
+            quitCodes.push_back(message.exitCode);
+        else
+            nativePlatformOps.DispatchMessage(&message);
+    }
+    EXPECT_EQ(quitCodes, std::vector<int>{7});
+    // The key, then the character the translation made of it.
+    ASSERT_GE(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, WINDOW_MESSAGE_KEYDOWN);
+    EXPECT_EQ(received[0].key, 'Q');
+}
+
+}  // namespace
