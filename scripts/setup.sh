@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the project needs to build, run and test on a Debian machine.
-# Does nothing when everything is already there; needs root otherwise.
+# Installs what the project needs to build, run and test on a Debian machine,
+# or only the packages named. Does nothing when everything is already there;
+# needs root otherwise.
+# Usage: setup.sh [PACKAGE...]
 set -eu
 packages=(
     build-essential cmake pkg-config clang libclang-rt-14-dev
@@ -9,6 +11,7 @@ packages=(
     xvfb xauth xfonts-base xdotool x11-utils imagemagick apitrace valgrind
     python3 python3-pil dpkg-dev
 )
+[ $# -eq 0 ] || packages=("$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
