@@ -10,6 +10,8 @@
 //             back would hide what the driver's allocations cost when frames
 //             are 23 ms apart.
 //   Restart   destroy, build, eight decodes and uploads, glFinish
+//   Oversleep how much later than asked platformOps.Sleep returns, for
+//             sleeps of 1 to 21 ms (the frame wait's margin rests on it)
 #include "app/render_window.h"
 #include "platform/platform.h"
 #include "scene/frame_renderer.h"
@@ -192,6 +194,24 @@ void BM_Restart(benchmark::State& state)
     state.counters["p99_ms"] = Percentile(samples, 0.99);
 }
 BENCHMARK(BM_Restart)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Oversleep(benchmark::State& state)
+{
+    std::vector<double> late;
+    uint32_t milliseconds = 0;
+    for (auto _ : state) {
+        milliseconds = milliseconds % 21 + 1;
+        const Clock::time_point start = Clock::now();
+        platformOps.Sleep(milliseconds);
+        const double ms = Milliseconds(start, Clock::now());
+        late.push_back(ms - milliseconds);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["late_med_ms"] = Percentile(late, 0.5);
+    state.counters["late_p99_ms"] = Percentile(late, 0.99);
+    state.counters["late_max_ms"] = Percentile(late, 1.0);
+}
+BENCHMARK(BM_Oversleep)->Iterations(630)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -92,6 +92,9 @@ struct PlatformOps {
     // Milliseconds since start-up in 1 ms steps, wrapping at 2^32.
     uint32_t (*GetTicks)();
     // Gives the processor away for about `milliseconds`; may return late.
+    // The frame wait spins its last millisecond, so returning up to a
+    // millisecond late costs nothing; a target whose sleeps run later
+    // shortens them here.
     void (*Sleep)(uint32_t milliseconds);
 };
 

@@ -9,6 +9,7 @@
 int RenderFrame();
 void RenderShadows();
 
-// Busy-waits on platformOps.GetTicks until a frame period has passed since
-// `start`; safe across the counter's wrap-around.
+// Returns at the first platformOps.GetTicks reading a whole frame period
+// (23 ms) after `start`, safe across the counter's wrap-around. Sleeps
+// through all but the last millisecond and spins on the tick for that one.
 void WaitForFramePeriod(uint32_t start);
