@@ -1,3 +1,6 @@
+// Linux reads the file whole into a block of its own. A mapping would be
+// cheaper by one copy, but touching a mapped page that another process has
+// truncated away kills the program with SIGBUS; a read only comes up short.
 #include "image/file_bytes.h"
 
 #include <fcntl.h>
@@ -5,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
-// The size of a regular file that can be mapped whole, or 0.
-size_t MappableSize(int fd)
+// The size of a regular file that fits in memory, or 0.
+size_t ReadableSize(int fd)
 {
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
@@ -18,6 +23,37 @@ size_t MappableSize(int fd)
     if (static_cast<uintmax_t>(info.st_size) > SIZE_MAX)
         return 0;
     return static_cast<size_t>(info.st_size);
+}
+
+// Asks for huge pages inside a large block before the read first touches
+// it: faulting in small pages one by one costs as much as the read itself.
+void AdviseHugePages(void* block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t hugePage = uintptr_t(1) << 21;
+    uintptr_t first = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+    uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+// Reads up to `size` bytes; fewer when the file shrank since its size was taken.
+size_t ReadUpTo(int fd, uint8_t* block, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, block + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
 }
 
 }  // namespace
@@ -29,22 +65,27 @@ int OpenFileBytes(const char* fileName, FileBytes* file)
     int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return 0;
-    size_t size = MappableSize(fd);
-    void* view = MAP_FAILED;
-    if (size != 0)
-        view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    // The mapping keeps the file's pages; the descriptor is no longer needed.
+    const size_t size = ReadableSize(fd);
+    uint8_t* block = size != 0 ? static_cast<uint8_t*>(std::malloc(size)) : nullptr;
+    size_t got = 0;
+    if (block != nullptr) {
+        AdviseHugePages(block, size);
+        got = ReadUpTo(fd, block, size);
+    }
     close(fd);
-    if (view == MAP_FAILED)
+    // A file emptied since its size was taken is as good as an empty one.
+    if (got == 0) {
+        std::free(block);
         return 0;
-    file->data = static_cast<const uint8_t*>(view);
-    file->size = size;
+    }
+    file->data = block;
+    file->size = got;
     return 1;
 }
 
 void CloseFileBytes(FileBytes* file)
 {
-    munmap(const_cast<uint8_t*>(file->data), file->size);
+    std::free(const_cast<uint8_t*>(file->data));
     file->data = nullptr;
     file->size = 0;
 }

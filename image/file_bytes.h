@@ -1,5 +1,6 @@
-// Brings a whole file into memory with one read-only mapping, for decoders
-// that parse it in place. Release every successful OpenFileBytes with
+// Brings a whole file into memory, for decoders that parse it in place: a
+// block read from the file, or a read-only mapping where the system keeps
+// a mapped file from shrinking. Release every successful OpenFileBytes with
 // CloseFileBytes.
 #pragma once
 
@@ -11,8 +12,9 @@ struct FileBytes {
     size_t size;
 };
 
-// 1 with all bytes of a regular, non-empty file; 0 when it cannot be opened,
-// is empty, is not a regular file or cannot be mapped.
+// 1 with all bytes of a regular, non-empty file (those still there if it
+// shrank while it was read); 0 when it cannot be opened, is empty, is not a
+// regular file or does not fit in memory.
 int OpenFileBytes(const char* fileName, FileBytes* file);
 
 void CloseFileBytes(FileBytes* file);
