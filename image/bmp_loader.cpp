@@ -115,6 +115,8 @@ void SetDibReportFunction(DibReportFunction report)
     dibReport = report != nullptr ? report : ReportToStandardError;
 }
 
+void ReportDibFailure(const char* text) { dibReport(text); }
+
 RgbImage* DecodeDibImage(const uint8_t* data, size_t size)
 {
     DibLayout layout;

@@ -20,6 +20,12 @@ void SetDibReportFunction(DibReportFunction report);
 
 RgbImage* LoadDibImage(const char* fileName);
 
+// Reports through the installed function, for a caller that cannot use an
+// image the loader delivered; `text` is one of the loader's texts below.
+void ReportDibFailure(const char* text);
+extern const char dibOutOfMemory[];      // "Out of memory."
+extern const char dibConversionError[];  // "Image file conversion error."
+
 // Decodes a BMP file already in memory, with the same rules and reports as
 // LoadDibImage except the open failure.
 RgbImage* DecodeDibImage(const uint8_t* data, size_t size);

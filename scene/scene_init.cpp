@@ -25,10 +25,82 @@ const TextureFile textureFiles[8] = {
     {"3.bmp", 6},     {"4.bmp", 7},      {"5.bmp", 8}, {"6.bmp", 9},
 };
 
+// GL's largest texture side, 0 until asked. It is fixed for a context and
+// the program's one context outlives every load, so it is asked once.
+GLint maxTextureSize = 0;
+
 void FreeImage(RgbImage* image)
 {
     std::free(image->pixels);
     std::free(image);
+}
+
+// GL promises at least 64 a side, so a limit still 0 means GL gave no answer
+// (no current context), and the upload's own errors decide.
+int FitsTexture(const RgbImage& image)
+{
+    if (maxTextureSize == 0)
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (maxTextureSize <= 0)
+        return 1;
+    return image.width <= maxTextureSize && image.height <= maxTextureSize;
+}
+
+// GL keeps one flag per kind of error; a lost context may keep returning
+// one, so the reading stops after a few.
+const int errorReadings = 8;
+
+// Errors of earlier calls, read away so that an upload is not blamed for them.
+void ClearGlErrors()
+{
+    for (int i = 0; i < errorReadings && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// The loader's text for what GL refused since ClearGlErrors, or null.
+const char* GlRefusal()
+{
+    const char* problem = nullptr;
+    for (int i = 0; i < errorReadings; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        if (error == GL_OUT_OF_MEMORY)
+            problem = dibOutOfMemory;
+        else if (problem == nullptr)
+            problem = dibConversionError;
+    }
+    return problem;
+}
+
+// Uploads the image into a fresh texture for `slot`. The slot's previous
+// texture is deleted only once GL has taken the new one; until then the
+// slot keeps it, so a restart that fails here keeps drawing it.
+int UploadTexture(const RgbImage& image, int slot)
+{
+    if (!FitsTexture(image)) {
+        ReportDibFailure(dibConversionError);
+        return 0;
+    }
+    ClearGlErrors();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // The loader's rows have no gaps; GL's default alignment of 4 would read
+    // past the pixel block when the width is not a multiple of 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
+    if (const char* problem = GlRefusal()) {
+        glDeleteTextures(1, &texture);
+        ReportDibFailure(problem);
+        return 0;
+    }
+    if (textureIds[slot] != 0)
+        glDeleteTextures(1, &textureIds[slot]);
+    textureIds[slot] = texture;
+    return 1;
 }
 
 void SetFixedState()
@@ -68,22 +140,9 @@ int LoadTextureSlot(const char* fileName, int slot)
     RgbImage* image = OpenBitmapFile(fileName);
     if (image == nullptr)
         return 0;
-    // A restart replaces the slot's texture; the old one goes only once the
-    // new one is in place, so a restart that fails later keeps drawing it.
-    const GLuint previous = textureIds[slot];
-    glGenTextures(1, &textureIds[slot]);
-    glBindTexture(GL_TEXTURE_2D, textureIds[slot]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    // The loader's rows have no gaps; GL's default alignment of 4 would read
-    // past the pixel block when the width is not a multiple of 4.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image->pixels);
-    if (previous != 0)
-        glDeleteTextures(1, &previous);
+    const int uploaded = UploadTexture(*image, slot);
     FreeImage(image);
-    return 1;
+    return uploaded;
 }
 
 RgbImage* OpenBitmapFile(const char* fileName)

@@ -14,7 +14,10 @@ extern GLuint textureIds[10];  // slots 2..9 hold the textures; 0 and 1 stay 0
 // later slots as they were and the fixed GL state unset.
 int InitScene();
 // Decodes the file into a fresh texture for `slot`; the slot's previous
-// texture is deleted only once the new one is in place. 1 on success.
+// texture is deleted only once GL has taken the new one. An image GL cannot
+// hold, or an upload GL refuses, is reported through the loader's report
+// function ("Image file conversion error.", or "Out of memory.") and leaves
+// the slot as it was. 1 on success.
 int LoadTextureSlot(const char* fileName, int slot);
 // The decoded image, owned by the caller; null (silently) for a file that
 // cannot be opened, null after the loader's report for one it cannot decode.
