@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server of its own (Xvfb), then stops the
 # server. The server picks a free display itself, so runs can overlap.
+# MURVO_XVFB_ARGS adds options of the server's (e.g. "-extension GLX").
 set -u
 log=$(mktemp)
 # -noreset: a server that resets when its last client leaves refuses new
 # connections for a moment, and tests start one program after another.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$log" 2>/dev/null &
+# shellcheck disable=SC2086 # the options are words of their own
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset ${MURVO_XVFB_ARGS:-} 3>"$log" 2>/dev/null &
 server=$!
 for _ in $(seq 200); do
     [ -s "$log" ] && break
