@@ -9,11 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Huge-page advice, where the system has it (Windows has not).
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 void ReportToStandardError(const char* text)
@@ -43,22 +38,6 @@ void ReportOpenFailure(const char* fileName)
     }
     std::snprintf(text, sizeof text, "%s%.*s%s", prefix, static_cast<int>(length), name, suffix);
     dibReport(text);
-}
-
-// Asks for huge pages inside a large block before its first touch: a large
-// texture otherwise spends as long in page faults as in decoding.
-void AdviseHugePages(uint8_t* block, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const uintptr_t hugePage = uintptr_t(1) << 21;
-    uintptr_t first = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-    uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
 }
 
 // The pixel block, zeroed where a run-length stream may leave pixels out.

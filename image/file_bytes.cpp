@@ -25,22 +25,6 @@ size_t ReadableSize(int fd)
     return static_cast<size_t>(info.st_size);
 }
 
-// Asks for huge pages inside a large block before the read first touches
-// it: faulting in small pages one by one costs as much as the read itself.
-void AdviseHugePages(void* block, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const uintptr_t hugePage = uintptr_t(1) << 21;
-    uintptr_t first = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-    uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-
 // Reads up to `size` bytes; fewer when the file shrank since its size was taken.
 size_t ReadUpTo(int fd, uint8_t* block, size_t size)
 {
@@ -88,4 +72,18 @@ void CloseFileBytes(FileBytes* file)
     std::free(const_cast<uint8_t*>(file->data));
     file->data = nullptr;
     file->size = 0;
+}
+
+void AdviseHugePages(void* block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t hugePage = uintptr_t(1) << 21;
+    uintptr_t first = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+    uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }

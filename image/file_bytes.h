@@ -18,3 +18,9 @@ struct FileBytes {
 int OpenFileBytes(const char* fileName, FileBytes* file);
 
 void CloseFileBytes(FileBytes* file);
+
+// Asks the system to back a large block with huge pages before its first
+// touch, where it can: faulting in a large image's small pages one by one
+// costs as long as decoding it. Does nothing where the system has no such
+// request.
+void AdviseHugePages(void* block, size_t bytes);

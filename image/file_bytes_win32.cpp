@@ -56,3 +56,7 @@ void CloseFileBytes(FileBytes* file)
     file->data = nullptr;
     file->size = 0;
 }
+
+// Heap blocks on Windows take large pages only through a privilege a user
+// does not hold, so there is nothing to ask for.
+void AdviseHugePages(void*, size_t) {}
