@@ -47,10 +47,11 @@ try {
 
   const page = await openPage(chromium.browser, `${origin}/demo/`);
   await sleep(1000);
-  const start = await page.evaluate(() => window.murvoClears.length);
+  // Gaps between presents: the swaps' copies of frames to the canvas.
+  const start = await page.evaluate(() => window.murvoPresents.length);
   await sleep(10000);
-  const clears = await page.evaluate((first) => window.murvoClears.slice(first), start);
-  const gaps = clears.slice(1).map((time, index) => time - clears[index]).sort((a, b) => a - b);
+  const presents = await page.evaluate((first) => window.murvoPresents.slice(first), start);
+  const gaps = presents.slice(1).map((time, index) => time - presents[index]).sort((a, b) => a - b);
   const mean = gaps.reduce((a, b) => a + b) / gaps.length;
   console.log(`frame gaps over 10 s (${gaps.length}): mean ${mean.toFixed(2)}, median ${percentile(gaps, 0.5).toFixed(2)}, ` +
               `1st percentile ${percentile(gaps, 0.01).toFixed(2)}, 99th ${percentile(gaps, 0.99).toFixed(2)}, ` +

@@ -64,13 +64,22 @@ export async function launchBrowser() {
   };
 }
 
-// Records every glClear of the page's WebGL contexts: each frame starts with one.
+// Records every glClear of the page's WebGL contexts (each frame starts with
+// one) and every present: the swap's copy of the frame to the canvas, the
+// only time the program draws into the canvas's own framebuffer.
 function recordClears() {
   window.murvoClears = [];
+  window.murvoPresents = [];
   const clear = WebGLRenderingContext.prototype.clear;
   WebGLRenderingContext.prototype.clear = function (mask) {
     window.murvoClears.push(performance.now());
     return clear.call(this, mask);
+  };
+  const bindFramebuffer = WebGLRenderingContext.prototype.bindFramebuffer;
+  WebGLRenderingContext.prototype.bindFramebuffer = function (target, framebuffer) {
+    if (framebuffer === null)
+      window.murvoPresents.push(performance.now());
+    return bindFramebuffer.call(this, target, framebuffer);
   };
 }
 

@@ -84,22 +84,23 @@ describe('the page', () => {
       assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
     });
 
-    test('frames are 23 ms apart', async () => {
-      const start = await frameCount(page);
-      await waitForFrames(page, 200, start);
-      const clears = await page.evaluate((first) => window.murvoClears.slice(first), start);
-      const gaps = clears.slice(1).map((time, index) => time - clears[index]);
+    test('frames are presented 23 ms apart', async () => {
+      const start = await page.evaluate(() => window.murvoPresents.length);
+      await waitForFrames(page, 200, await frameCount(page));
+      const presents = await page.evaluate((first) => window.murvoPresents.slice(first), start);
+      const gaps = presents.slice(1).map((time, index) => time - presents[index]);
       const sorted = [...gaps].sort((a, b) => a - b);
       const percentile = (p) => sorted[Math.floor(p * (sorted.length - 1))];
-      const figures = `median ${percentile(0.5).toFixed(2)} ms, 10th percentile ${percentile(0.1).toFixed(2)} ms, ` +
-                      `1st ${percentile(0.01).toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms`;
+      const figures = `median ${percentile(0.5).toFixed(2)} ms, 1st percentile ${percentile(0.01).toFixed(2)} ms, ` +
+                      `99th ${percentile(0.99).toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms`;
       console.log(`frame gaps: ${figures}`);
-      // The bounds catch a wait that ends early, or one that waits on
-      // clamped timers (27 ms and more) or in 1 ms sleeps (25 ms), not a busy
-      // machine: a frame whose clear comes late shortens the gap after it,
-      // so a few gaps may be short.
-      assert.ok(percentile(0.5) >= 22 && percentile(0.5) <= 24.5, `median gap out of 22..24.5 ms: ${figures}`);
-      assert.ok(percentile(0.1) >= 22, `frames came faster than 22 ms: ${figures}`);
+      // A frame's wait starts after the last present and ends 23 whole
+      // milliseconds of the page's clock after it, so no two presents can be
+      // closer than 22 ms; the page's clock is read to 0.1 ms. A busy machine
+      // only makes frames late; the median catches waits on clamped timers
+      // (27 ms and more) or in 1 ms sleeps (25 ms).
+      assert.ok(sorted[0] >= 21.9, `frames presented faster than 22 ms: ${figures}`);
+      assert.ok(percentile(0.5) <= 23.5, `median gap over 23.5 ms: ${figures}`);
     });
 
     test('the dice come to rest as in the Linux build', async () => {
