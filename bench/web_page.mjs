@@ -3,7 +3,7 @@
 // harness):   node bench/web_page.mjs [dist/web] [loads]
 // Reports the page's files and their gzip sizes, the time from navigation
 // to the first frame's clear and to the first browser frame after it, over
-// several loads, and the gaps between frames over 10 s of one visit.
+// several loads, and the gaps between presented frames over 10 s of one visit.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

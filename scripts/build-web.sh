@@ -9,21 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-web"
 dist="$root/dist/web"
 
-packages=(emscripten cmake make dpkg-dev python3)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "build-web: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "build-web: run as root, or install these packages: ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$root/scripts/setup.sh" emscripten cmake make dpkg-dev python3
 
 # Emscripten's optimiser needs the JavaScript parser Debian installs there.
 export NODE_PATH=/usr/share/nodejs

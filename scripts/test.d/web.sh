@@ -7,20 +7,12 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work="$root/build-web/tests"
 
+# Commands rather than packages: a machine may have Node.js from elsewhere.
 missing=()
 command -v chromium >/dev/null || missing+=(chromium)
 command -v npm >/dev/null || missing+=(npm)
 command -v node >/dev/null || missing+=(nodejs)
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "web: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "web: run as root, or install these packages: ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+[ ${#missing[@]} -eq 0 ] || "$root/scripts/setup.sh" "${missing[@]}"
 
 dist=$("$root/scripts/build-web.sh" | tail -n1)
 [ -x "$root/build/murvo" ] || "$root/scripts/build.sh" >/dev/null
