@@ -172,7 +172,9 @@ void BM_RealLoop(benchmark::State& state)
 }
 BENCHMARK(BM_RealLoop)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-void RestartScene()
+// The restart's rebuild, without the frame the main loop's restart then
+// draws and waits out: the benchmark times the rebuild alone.
+void RebuildScene()
 {
     DestroyPhysicsWorld();
     glLoadIdentity();
@@ -184,7 +186,7 @@ void BM_Restart(benchmark::State& state)
     std::vector<double> samples;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        RestartScene();
+        RebuildScene();
         glFinish();
         const double ms = Milliseconds(start, Clock::now());
         samples.push_back(ms);
