@@ -12,10 +12,11 @@ const char windowTitle[] = "-=Murvo=- Press SPACE to restart";
 
 namespace {
 
-// The loader's failures appear over whichever window has the focus.
+// The loader's failures appear over whichever window has the focus, in a
+// plain box without an icon or an alert sound.
 void ReportDibError(const char* text)
 {
-    ShowReport("Error", text, MESSAGE_ICON_ERROR, platformOps.FocusWindow());
+    ShowReport("Error", text, MESSAGE_ICON_NONE, platformOps.FocusWindow());
 }
 
 }  // namespace

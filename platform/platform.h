@@ -54,7 +54,9 @@ struct PixelFormatRequest {
     int doubleBuffer;
 };
 
-enum MessageBoxIcon { MESSAGE_ICON_ERROR, MESSAGE_ICON_WARNING, MESSAGE_ICON_INFORMATION };
+// The icon a box carries, and with it the system's alert sound; a box of
+// kind NONE is plain and silent.
+enum MessageBoxIcon { MESSAGE_ICON_ERROR, MESSAGE_ICON_WARNING, MESSAGE_ICON_INFORMATION, MESSAGE_ICON_NONE };
 
 struct PlatformOps {
     // The window class whose windows `procedure` serves. Fails when there is

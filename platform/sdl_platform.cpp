@@ -222,6 +222,8 @@ int SdlShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon
         flags = SDL_MESSAGEBOX_WARNING;
     else if (icon == MESSAGE_ICON_INFORMATION)
         flags = SDL_MESSAGEBOX_INFORMATION;
+    else if (icon == MESSAGE_ICON_NONE)
+        flags = 0;
     return SDL_ShowSimpleMessageBox(flags, caption, text, AsSdl(owner)) == 0;
 }
 

@@ -200,7 +200,7 @@ EM_ASYNC_JS(int, WebShowDialog, (const char* caption, const char* text, int icon
         return 0;
     var dialog = document.createElement('dialog');
     dialog.className = 'message-box';
-    dialog.dataset.icon = ['error', 'warning', 'information'][icon] || 'error';
+    dialog.dataset.icon = ['error', 'warning', 'information', 'none'][icon] || 'error';
     var heading = document.createElement('h2');
     heading.textContent = UTF8ToString(caption);
     var body = document.createElement('p');

@@ -10,7 +10,8 @@
 //   refused here, as the other targets refuse it.
 // - Swap interval 0 where the driver offers WGL_EXT_swap_control: frames are
 //   paced by the renderer's own wait, not by the display's refresh.
-// - Message boxes carry the icon of their kind: error, exclamation, information.
+// - Message boxes carry the icon of their kind: error, exclamation,
+//   information, or none.
 #include "platform/platform.h"
 
 // Defined for the shared code's GL headers; windows.h defines its own.
@@ -234,6 +235,8 @@ int Win32ShowMessageBox(const char* caption, const char* text, MessageBoxIcon ic
         type = MB_OK | MB_ICONEXCLAMATION;
     else if (icon == MESSAGE_ICON_INFORMATION)
         type = MB_OK | MB_ICONINFORMATION;
+    else if (icon == MESSAGE_ICON_NONE)
+        type = MB_OK;
     return MessageBoxA(AsHwnd(owner), text, caption, type) != 0;
 }
 

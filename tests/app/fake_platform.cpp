@@ -127,9 +127,10 @@ void FakeSwapBuffers(PlatformDC*)
         fake.quitPosted = true;
 }
 
-int FakeShowMessageBox(const char* caption, const char* text, MessageBoxIcon, PlatformWindow*)
+int FakeShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, PlatformWindow*)
 {
     fake.calls.push_back(std::string("box ") + caption + ": " + text);
+    fake.boxIcons.emplace_back(caption, icon);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A message that joins the queue once `frames` frames have been presented.
@@ -19,6 +20,8 @@ struct FakePlatform {
     // In call order; boxes as "box CAPTION: TEXT", dispatched messages as
     // "keydown 27: 1" (what the window procedure returned after the colon).
     std::vector<std::string> calls;
+    // The caption and icon of every box shown, in order.
+    std::vector<std::pair<std::string, MessageBoxIcon>> boxIcons;
     std::set<std::string> failing;          // names of calls that report failure
     std::vector<WindowMessage> messages;    // the queue, taken front first
     std::vector<ScriptedMessage> script;    // messages still to come

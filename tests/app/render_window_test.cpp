@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +101,21 @@ TEST_F(ShellTest, ShutdownReportsEachFailedReleaseAndGoesOn)
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_EQ(windowDC, nullptr);
     EXPECT_EQ(glContext, nullptr);
+}
+
+// The loader's box is plain: no icon and no alert sound. Start-up boxes
+// warn, shutdown boxes inform.
+TEST_F(ShellTest, EachKindOfBoxCarriesTheIconOfItsCaption)
+{
+    std::ofstream("floor.bmp") << "not a bitmap";
+    fake.failing.insert("DestroyWindow");
+    EXPECT_EQ(RunDemo(), 0);
+    const std::vector<std::pair<std::string, MessageBoxIcon>> expected = {
+        {"Error", MESSAGE_ICON_NONE},
+        {"SHUTDOWN ERROR", MESSAGE_ICON_INFORMATION},
+        {"ERROR", MESSAGE_ICON_WARNING},
+    };
+    EXPECT_EQ(fake.boxIcons, expected) << testing::PrintToString(fake.calls);
 }
 
 TEST_F(ShellTest, ShutdownWithoutContextStillUnregistersTheClass)
