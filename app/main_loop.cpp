@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 const char windowTitle[] = "-=Murvo=- Press SPACE to restart";
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 void ReportDibError(const char* text)
 {
     ShowReport("Error", text, MESSAGE_ICON_NONE, platformOps.FocusWindow());
+    // The box had the keyboard while it was up, and the release of a key held
+    // when it opened went to the box, not to the window. A SPACE whose
+    // restart brought this box would stay held and restart into it again
+    // after every frame. A key still held sends its auto-repeat again.
+    std::memset(keyDown, 0, sizeof keyDown);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,40 @@ TEST_F(MainLoopTest, EndsOnEscapeOrCloseAfterTheFramesItPresentedWithExitCodeZer
         EXPECT_EQ(RunDemo(), 0);
         EXPECT_EQ(Between(fake.calls), end.between) << "all calls:\n" << testing::PrintToString(fake.calls);
         EXPECT_EQ(simulator, nullptr) << "the world outlives the loop";
+    }
+}
+
+// SPACE goes down after frame 2, once "1.bmp" has broken: the restart after
+// frame 3 shows the loader's box, which takes the keyboard, so the key's
+// release never reaches the window. Once the box is dismissed the demo runs
+// on; a key still held comes back with its next auto-repeat.
+const LoopEnd boxTakesTheKeyboard[] = {
+    {"SPACE released while the box was up",
+     {{2, KeyDown(VK_SPACE)}},
+     {"SwapBuffers", "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.",
+      "SwapBuffers", "SwapBuffers", "SwapBuffers"}},
+    {"SPACE still held: its auto-repeat after frame 4",
+     {{2, KeyDown(VK_SPACE)}, {4, KeyDown(VK_SPACE)}},
+     {"SwapBuffers", "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.",
+      "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.", "SwapBuffers"}},
+};
+
+TEST_F(MainLoopTest, KeysHeldWhenTheLoadersBoxOpensAreForgottenOnceItCloses)
+{
+    const std::string broken = folder + "/1.bmp";
+    for (const LoopEnd& run : boxTakesTheKeyboard) {
+        SCOPED_TRACE(run.name);
+        WriteSolidBmp(broken, 0, 255, 0);
+        InstallFakePlatform();
+        fake.framesBeforeQuit = 6;
+        std::memset(keyDown, 0, sizeof keyDown);
+        fake.script = run.script;
+        fake.onSwap = [&broken] {
+            if (std::count(fake.calls.begin(), fake.calls.end(), "SwapBuffers") == 1)
+                std::ofstream(broken, std::ios::binary | std::ios::trunc) << "not a bitmap";
+        };
+        EXPECT_EQ(RunDemo(), 0);
+        EXPECT_EQ(Between(fake.calls), run.between) << "all calls:\n" << testing::PrintToString(fake.calls);
     }
 }
 
