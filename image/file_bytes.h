@@ -1,7 +1,6 @@
 // Brings a whole file into memory, for decoders that parse it in place: a
-// block read from the file, or a read-only mapping where the system keeps
-// a mapped file from shrinking. Release every successful OpenFileBytes with
-// CloseFileBytes.
+// block of its own, read from the file. Release every successful
+// OpenFileBytes with CloseFileBytes.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +11,9 @@ struct FileBytes {
     size_t size;
 };
 
-// 1 with all bytes of a regular, non-empty file (those still there if it
-// shrank while it was read); 0 when it cannot be opened, is empty, is not a
-// regular file or does not fit in memory.
+// 1 with all bytes of a regular, non-empty file (those that arrived if it
+// shrank, or a read failed, while it was read); 0 when it cannot be opened,
+// is empty, is not a regular file, gives no byte or does not fit in memory.
 int OpenFileBytes(const char* fileName, FileBytes* file);
 
 void CloseFileBytes(FileBytes* file);
