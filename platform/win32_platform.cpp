@@ -8,7 +8,7 @@
 // - ChoosePixelFormat answers with the closest format even when it lacks
 //   what was asked for (a stencil buffer, say); a format that falls short is
 //   refused here, as the other targets refuse it.
-// - Swap interval 0 where the driver offers WGL_EXT_swap_control: frames are
+// - Swap interval 0 where the driver lists WGL_EXT_swap_control: frames are
 //   paced by the renderer's own wait, not by the display's refresh.
 // - Message boxes carry the icon of their kind: error, exclamation,
 //   information, or none.
@@ -19,6 +19,9 @@
 #undef CALLBACK
 #include <windows.h>
 
+#include <GL/gl.h>
+
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -178,16 +181,56 @@ PlatformContext* Win32CreateContext(PlatformDC* dc)
     return reinterpret_cast<PlatformContext*>(wglCreateContext(AsHdc(dc)));
 }
 
+typedef void (*DriverFunction)();
 typedef BOOL(WINAPI* SwapIntervalFunction)(int interval);
+typedef const char*(WINAPI* ExtensionsStringArb)(HDC dc);
+typedef const char*(WINAPI* ExtensionsStringExt)();
+
+// The current context's function of that name, or null. Some drivers answer
+// 1, 2, 3 or -1 rather than null for a name they do not have.
+DriverFunction DriverProc(const char* name)
+{
+    const intptr_t address = reinterpret_cast<intptr_t>(wglGetProcAddress(name));
+    if (address == -1 || (address >= 0 && address <= 3))
+        return nullptr;
+    return reinterpret_cast<DriverFunction>(address);
+}
+
+// Whether `name` is one of the space-separated names in `list`, whole.
+bool ListsName(const char* list, const char* name)
+{
+    if (list == nullptr)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    }
+    return false;
+}
+
+// A driver lists its WGL extensions in the WGL string; older ones list them
+// in the GL string only. A function found without its extension listed may
+// not be the one the name promises.
+bool HasSwapControl(HDC dc)
+{
+    const char extension[] = "WGL_EXT_swap_control";
+    const auto arb = reinterpret_cast<ExtensionsStringArb>(DriverProc("wglGetExtensionsStringARB"));
+    if (arb != nullptr && ListsName(arb(dc), extension))
+        return true;
+    const auto ext = reinterpret_cast<ExtensionsStringExt>(DriverProc("wglGetExtensionsStringEXT"));
+    if (ext != nullptr && ListsName(ext(), extension))
+        return true;
+    return ListsName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), extension);
+}
 
 int Win32MakeCurrent(PlatformDC* dc, PlatformContext* context)
 {
     if (!wglMakeCurrent(AsHdc(dc), AsHglrc(context)))
         return 0;
     // A driver without swap control keeps its own interval, which is no error here.
-    if (context != nullptr) {
-        auto setInterval = reinterpret_cast<SwapIntervalFunction>(
-            reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
+    if (context != nullptr && HasSwapControl(AsHdc(dc))) {
+        const auto setInterval = reinterpret_cast<SwapIntervalFunction>(DriverProc("wglSwapIntervalEXT"));
         if (setInterval != nullptr)
             setInterval(0);
     }

@@ -1,7 +1,11 @@
 // The Win32 platform in a real window (under Wine on a virtual X server):
 // what the window procedure receives for each message and when the system's
 // default handling runs, the window's client area and icon, the pixel format
-// held against the request, and queued messages with the quit code.
+// held against the request, swap control, queued messages with the quit
+// code, and the flags of each kind of message box. This program links with
+// MessageBoxA, wglGetProcAddress and glGetString wrapped: a test can take a
+// box's flags without showing it, and make the driver answer as drivers
+// without swap control do.
 #include "platform/platform.h"
 
 // Defined for the shared code's GL headers; windows.h defines its own.
@@ -17,7 +21,77 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
+
+namespace {
+
+// While set, the driver answers with these in place of its own.
+bool driverFaked = false;
+// wglGetProcAddress's answer for every name when not 0, as some drivers
+// answer for a name they do not have.
+intptr_t bogusAddress = 0;
+// The WGL extension string, or null for a driver without wglGetExtensionsStringARB.
+const char* wglExtensions = nullptr;
+const char* glExtensions = "";
+// The intervals set through the driver's wglSwapIntervalEXT.
+std::vector<int> intervalsSet;
+
+BOOL WINAPI RecordSwapInterval(int interval)
+{
+    intervalsSet.push_back(interval);
+    return TRUE;
+}
+
+const char* WINAPI FakeWglExtensions(HDC) { return wglExtensions; }
+
+// The last box asked for, answered at once with OK.
+struct BoxRequest {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+BoxRequest lastBox = {nullptr, "", "", 0xFFFFFFFF};
+
+}  // namespace
+
+extern "C" {
+extern PROC(WINAPI* __real___imp_wglGetProcAddress)(LPCSTR);
+extern const GLubyte*(WINAPI* __real___imp_glGetString)(GLenum);
+
+PROC WINAPI DriverGetProcAddress(LPCSTR name)
+{
+    if (!driverFaked)
+        return __real___imp_wglGetProcAddress(name);
+    if (bogusAddress != 0)
+        return reinterpret_cast<PROC>(bogusAddress);
+    if (std::strcmp(name, "wglSwapIntervalEXT") == 0)
+        return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(RecordSwapInterval));
+    if (std::strcmp(name, "wglGetExtensionsStringARB") == 0 && wglExtensions != nullptr)
+        return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(FakeWglExtensions));
+    return nullptr;
+}
+
+const GLubyte* WINAPI DriverGetString(GLenum name)
+{
+    if (driverFaked && name == GL_EXTENSIONS)
+        return reinterpret_cast<const GLubyte*>(glExtensions);
+    return __real___imp_glGetString(name);
+}
+
+int WINAPI AnswerBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    lastBox = BoxRequest{owner, text, caption, type};
+    return IDOK;
+}
+
+PROC(WINAPI* __wrap___imp_wglGetProcAddress)(LPCSTR) = DriverGetProcAddress;
+const GLubyte*(WINAPI* __wrap___imp_glGetString)(GLenum) = DriverGetString;
+int(WINAPI* __wrap___imp_MessageBoxA)(HWND, LPCSTR, LPCSTR, UINT) = AnswerBox;
+}
 
 namespace {
 
@@ -163,6 +237,51 @@ TEST_F(Win32Platform, PixelFormatMeetsTheRequestOrIsRefused)
     EXPECT_TRUE(nativePlatformOps.ReleaseDC(window, dc));
 }
 
+struct SwapControl {
+    const char* name;
+    intptr_t bogusAddress;
+    const char* wglExtensions;
+    const char* glExtensions;
+    std::vector<int> intervals;
+};
+
+// The interval is set only where the driver lists the extension, and never
+// through an address that stands for a missing function: calling one crashes.
+TEST_F(Win32Platform, SwapIntervalIsSetOnlyThroughAListedExtension)
+{
+    const char* listedInGl = "GL_ARB_multitexture WGL_EXT_swap_control GL_EXT_bgra";
+    const SwapControl drivers[] = {
+        {"listed in the WGL string", 0, "WGL_ARB_pixel_format WGL_EXT_swap_control", "", {0}},
+        {"listed in the GL string", 0, nullptr, listedInGl, {0}},
+        {"not listed, though the function is there", 0, "WGL_ARB_pixel_format", "GL_ARB_multitexture", {}},
+        {"only a longer name listed", 0, "WGL_EXT_swap_control_tear", "", {}},
+        {"address 1 for every name", 1, nullptr, listedInGl, {}},
+        {"address 2 for every name", 2, nullptr, listedInGl, {}},
+        {"address 3 for every name", 3, nullptr, listedInGl, {}},
+        {"address -1 for every name", -1, nullptr, listedInGl, {}},
+    };
+    PlatformDC* dc = nativePlatformOps.GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    const int index = nativePlatformOps.ChoosePixelFormat(dc, &request);
+    ASSERT_TRUE(nativePlatformOps.SetPixelFormat(dc, index, &request));
+    PlatformContext* context = nativePlatformOps.CreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    for (const SwapControl& driver : drivers) {
+        SCOPED_TRACE(driver.name);
+        bogusAddress = driver.bogusAddress;
+        wglExtensions = driver.wglExtensions;
+        glExtensions = driver.glExtensions;
+        intervalsSet.clear();
+        driverFaked = true;
+        EXPECT_TRUE(nativePlatformOps.MakeCurrent(dc, context));
+        driverFaked = false;
+        EXPECT_EQ(intervalsSet, driver.intervals);
+        EXPECT_TRUE(nativePlatformOps.MakeCurrent(nullptr, nullptr));
+    }
+    EXPECT_TRUE(nativePlatformOps.DeleteContext(context));
+    EXPECT_TRUE(nativePlatformOps.ReleaseDC(window, dc));
+}
+
 TEST_F(Win32Platform, QueuedMessagesAreDispatchedAndQuitCarriesItsCode)
 {
     QueuedMessage message;
@@ -184,6 +303,34 @@ TEST_F(Win32Platform, QueuedMessagesAreDispatchedAndQuitCarriesItsCode)
     ASSERT_GE(received.size(), 1u);
     EXPECT_EQ(received[0].kind, WINDOW_MESSAGE_KEYDOWN);
     EXPECT_EQ(received[0].key, 'Q');
+}
+
+struct BoxKind {
+    MessageBoxIcon icon;
+    UINT type;
+};
+
+// The loader's box is plain, without an icon or an alert sound.
+TEST(Win32MessageBox, EachIconKindGivesItsFlags)
+{
+    const BoxKind kinds[] = {
+        {MESSAGE_ICON_NONE, MB_OK},
+        {MESSAGE_ICON_WARNING, MB_OK | MB_ICONEXCLAMATION},
+        {MESSAGE_ICON_INFORMATION, MB_OK | MB_ICONINFORMATION},
+        {MESSAGE_ICON_ERROR, MB_OK | MB_ICONERROR},
+    };
+    HWND owner = reinterpret_cast<HWND>(0x1234);
+    for (const BoxKind& kind : kinds) {
+        SCOPED_TRACE(kind.icon);
+        lastBox = BoxRequest{nullptr, "", "", 0xFFFFFFFF};
+        EXPECT_EQ(nativePlatformOps.ShowMessageBox("Caption", "Text.", kind.icon,
+                                                   reinterpret_cast<PlatformWindow*>(owner)),
+                  1);
+        EXPECT_EQ(lastBox.type, kind.type);
+        EXPECT_EQ(lastBox.caption, "Caption");
+        EXPECT_EQ(lastBox.text, "Text.");
+        EXPECT_EQ(lastBox.owner, owner);
+    }
 }
 
 }  // namespace
