@@ -29,6 +29,7 @@ namespace {
 HINSTANCE appInstance = nullptr;             // this module, from class registration on
 WindowProcedure windowProcedure = nullptr;   // the window procedure of the registered class
 bool timerPeriodTaken = false;               // timeBeginPeriod(1) is in force
+HICON classIcon = nullptr;                   // the registered class's icon, destroyed with the class
 
 const int iconResource = 401;
 
@@ -99,8 +100,11 @@ int Win32RegisterWindowClass(const char* className, WindowProcedure procedure)
     windowProcedure = procedure;
     if (RegisterClassA(&wc) == 0) {
         windowProcedure = nullptr;
+        if (wc.hIcon != nullptr)
+            DestroyIcon(wc.hIcon);
         return 0;
     }
+    classIcon = wc.hIcon;
     timerPeriodTaken = timeBeginPeriod(1) == TIMERR_NOERROR;
     return 1;
 }
@@ -108,6 +112,11 @@ int Win32RegisterWindowClass(const char* className, WindowProcedure procedure)
 int Win32UnregisterWindowClass(const char* className)
 {
     const int unregistered = UnregisterClassA(className, appInstance) != 0;
+    // A class that is still registered goes on using its icon.
+    if (unregistered && classIcon != nullptr) {
+        DestroyIcon(classIcon);
+        classIcon = nullptr;
+    }
     if (timerPeriodTaken)
         timeEndPeriod(1);
     timerPeriodTaken = false;

@@ -333,4 +333,20 @@ TEST(Win32MessageBox, EachIconKindGivesItsFlags)
     }
 }
 
+// The icon loaded for the class goes with it.
+TEST(Win32Class, UnregisteringTheClassDestroysItsIcon)
+{
+    ASSERT_TRUE(nativePlatformOps.RegisterWindowClass(className, RecordingProcedure));
+    WNDCLASSA registered;
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), className, &registered));
+    HICON icon = registered.hIcon;
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    ASSERT_TRUE(nativePlatformOps.UnregisterWindowClass(className));
+    EXPECT_FALSE(GetIconInfo(icon, &info));
+}
+
 }  // namespace
