@@ -95,6 +95,8 @@ void emscripten_glBufferData(GLenum target, intptr_t size, const void* data, GLe
 void emscripten_glCompileShader(GLuint shader);
 GLuint emscripten_glCreateProgram();
 GLuint emscripten_glCreateShader(GLenum type);
+void emscripten_glDeleteBuffers(GLsizei count, const GLuint* buffers);
+void emscripten_glDeleteProgram(GLuint program);
 void emscripten_glDeleteShader(GLuint shader);
 void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void emscripten_glEnableVertexAttribArray(GLuint index);
@@ -110,6 +112,8 @@ void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLb
 void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glBindRenderbuffer(GLenum target, GLuint renderbuffer);
 GLenum emscripten_glCheckFramebufferStatus(GLenum target);
+void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
+void emscripten_glDeleteRenderbuffers(GLsizei count, const GLuint* renderbuffers);
 void emscripten_glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                                           GLuint renderbuffer);
 void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
@@ -468,8 +472,12 @@ GLuint LinkProgram(const char* fragmentBody)
     const char* fragmentSources[2] = {fragmentPrecision, fragmentBody};
     const GLuint vertexShader = CompileShader(WEB_GL_VERTEX_SHADER, vertexSources, 1);
     const GLuint fragmentShader = CompileShader(WEB_GL_FRAGMENT_SHADER, fragmentSources, 2);
-    if (vertexShader == 0 || fragmentShader == 0)
+    if (vertexShader == 0 || fragmentShader == 0) {
+        // The one that compiled; GL ignores the name 0.
+        emscripten_glDeleteShader(vertexShader);
+        emscripten_glDeleteShader(fragmentShader);
         return 0;
+    }
     const GLuint program = emscripten_glCreateProgram();
     emscripten_glAttachShader(program, vertexShader);
     emscripten_glAttachShader(program, fragmentShader);
@@ -481,7 +489,22 @@ GLuint LinkProgram(const char* fragmentBody)
     emscripten_glDeleteShader(fragmentShader);
     GLint linked = 0;
     emscripten_glGetProgramiv(program, WEB_GL_LINK_STATUS, &linked);
-    return linked ? program : 0;
+    if (!linked) {
+        emscripten_glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Deletes the programs and the vertex buffer of a context that could not be
+// set up; GL ignores the names still 0.
+void ReleaseDrawingObjects()
+{
+    emscripten_glDeleteProgram(programs[0]);
+    emscripten_glDeleteProgram(programs[1]);
+    emscripten_glDeleteBuffers(1, &vertexBuffer);
+    programs[0] = programs[1] = 0;
+    vertexBuffer = 0;
 }
 
 // The subset's own objects; the vertex layout stays bound for the context's life.
@@ -536,8 +559,16 @@ bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int 
                                              stencil ? WEB_GL_DEPTH_STENCIL_ATTACHMENT : WEB_GL_DEPTH_ATTACHMENT,
                                              WEB_GL_RENDERBUFFER, buffer.depthStencil);
     }
-    return emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
-           emscripten_glGetError() == GL_NO_ERROR;
+    if (emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
+        emscripten_glGetError() == GL_NO_ERROR)
+        return true;
+    // Drawing goes to the canvas again; GL ignores the names still 0.
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
+    emscripten_glDeleteFramebuffers(1, &buffer.framebuffer);
+    emscripten_glDeleteRenderbuffers(1, &buffer.depthStencil);
+    emscripten_glDeleteTextures(1, &buffer.color);
+    buffer = BackBuffer{0, 0, 0, 0, 0};
+    return false;
 }
 
 bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
@@ -664,6 +695,7 @@ int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthB
     ResetState();
     ownerContext = context;
     if (!MakeDrawingObjects() || !MakeBackBuffer(context, depthBits, stencilBits)) {
+        ReleaseDrawingObjects();
         DropFixedFunctionContext(context);
         return 0;
     }
