@@ -1,5 +1,6 @@
 // Textures GL will not take, in the real window: an image wider than GL's
-// limit, and an upload that runs GL out of memory. This program links with
+// limit, and an upload that runs GL out of memory; and one exactly as wide
+// as the limit, which GL takes. This program links with
 // glTexImage2D and glGetError wrapped, so that an upload of a chosen width
 // can be made to fail with GL_OUT_OF_MEMORY, which no real driver does on
 // demand.
@@ -154,6 +155,38 @@ TEST_F(TextureLimits, RefusedTextureAtRestartIsReportedAndTheSlotKeepsDrawingIts
         EXPECT_GT(static_cast<int>(p[1]), 100) << "green";
         EXPECT_LT(static_cast<int>(p[2]), 30) << "blue";
     }
+}
+
+// GL takes sides up to its limit, that one included.
+TEST_F(TextureLimits, TextureExactlyAsWideAsGlsLimitIsTakenAndDrawn)
+{
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const std::string third = dir + "/3.bmp";
+    const std::string aside = dir + "/3.bmp.aside";
+    ASSERT_EQ(std::rename(third.c_str(), aside.c_str()), 0);
+    // One row: a few dozen kilobytes at the largest limits drivers have.
+    WriteSolidBmp(third, 0, 255, 255, limit, 1);
+    widestUpload = 0;
+    const int result = RestartScene();
+    std::remove(third.c_str());
+    ASSERT_EQ(std::rename(aside.c_str(), third.c_str()), 0);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(reports.empty()) << reports[0];
+    EXPECT_EQ(widestUpload, limit);
+    PlaceDie(0, 0.0f, -2.3f, 0.0f);
+    PlaceDie(1, 30.0f, -1.5f, 30.0f);
+    EXPECT_EQ(RenderFrame(), 1);
+    const Frame frame = ReadFrame();
+    const std::array<double, 2> top = ProjectScenePoint(0.0, -1.8, 0.0);
+    const unsigned char* p = frame.At(static_cast<int>(top[0]), static_cast<int>(top[1]));
+    // The new cyan, lit, in place of the previous yellow.
+    EXPECT_LT(static_cast<int>(p[0]), 30) << "red";
+    EXPECT_GT(static_cast<int>(p[1]), 100) << "green";
+    EXPECT_GT(static_cast<int>(p[2]), 100) << "blue";
+    ASSERT_EQ(RestartScene(), 1);
 }
 
 TEST_F(TextureLimits, EarlierGlErrorIsNotBlamedOnTheNextTexture)
