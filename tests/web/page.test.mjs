@@ -156,6 +156,9 @@ describe('the page', () => {
           await page.waitForSelector('dialog[open]', { timeout: 20000 });
           const box = await page.$eval('dialog[open]', (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);
           assert.deepEqual(box, [caption, text]);
+          // The loader's box is plain; the start-up failure box warns.
+          const glyph = await page.$eval('dialog[open] h2', (h) => getComputedStyle(h, '::before').content);
+          assert.equal(glyph === 'none', caption === 'Error', `glyph ${glyph} on the box "${caption}"`);
           // The program waits on the box: the page has not ended yet.
           assert.doesNotMatch(await statusText(page), /ended/);
           // The next box may come at once: wait for this one to go.
