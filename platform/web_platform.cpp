@@ -333,9 +333,10 @@ EM_JS(void, WebKeepScreenOn, (int on), {
 });
 
 // Sizes the canvas for a window of `width` x `height` and keeps it sized as
-// the browser window changes (resizing, rotation, another screen, zoom):
-// sets its CSS size at once, and leaves the drawing buffer size it should
-// have in Module.murvoBufferSize for the swap to apply.
+// the browser window changes (resizing, rotation; a new density is looked
+// for at each swap, by WebWantedBufferSize): sets its CSS size at once, and
+// leaves the drawing buffer size it should have in Module.murvoBufferSize
+// for the swap to apply.
 EM_JS(void, WebFitCanvas, (int width, int height), {
     Module.murvoWindowSize = [width, height];
     if (!Module.murvoFit) {
@@ -359,35 +360,23 @@ EM_JS(void, WebFitCanvas, (int width, int height), {
             // again, where the rendering's cost grows with them, for detail
             // too fine to tell apart at a normal viewing distance. A phone's
             // canvas, some 370 x 280 CSS pixels, stays under it at 3x.
-            var density = Math.min(window.devicePixelRatio || 1, Math.sqrt(1600 * 1200 / (cssWidth * cssHeight)));
+            Module.murvoDensity = window.devicePixelRatio || 1;
+            var density = Math.min(Module.murvoDensity, Math.sqrt(1600 * 1200 / (cssWidth * cssHeight)));
             Module.murvoBufferSize = [Math.max(1, Math.round(cssWidth * density)), Math.max(1, Math.round(cssHeight * density))];
             canvas.style.width = cssWidth + 'px';
             canvas.style.height = cssHeight + 'px';
         };
         window.addEventListener('resize', function() { Module.murvoFit(); });
-        // A new density (another screen, zoom) does not always resize the page.
-        var watchDensity = function() {
-            var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-            var changed = function() {
-                if (query.removeEventListener)
-                    query.removeEventListener('change', changed);
-                else
-                    query.removeListener(changed);
-                Module.murvoFit();
-                watchDensity();
-            };
-            if (query.addEventListener)
-                query.addEventListener('change', changed);
-            else
-                query.addListener(changed);
-        };
-        watchDensity();
     }
     Module.murvoFit();
 });
 
-// The drawing buffer size the canvas should have now.
+// The drawing buffer size the canvas should have now. A new density
+// (another screen, zoom) is looked for here, at each swap: it does not
+// always come with a resize, nor with a media query change in every browser.
 EM_JS(void, WebWantedBufferSize, (int* width, int* height), {
+    if ((window.devicePixelRatio || 1) !== Module.murvoDensity)
+        Module.murvoFit();
     HEAP32[width >> 2] = Module.murvoBufferSize[0];
     HEAP32[height >> 2] = Module.murvoBufferSize[1];
 });

@@ -172,6 +172,29 @@ const layout = (page) => page.evaluate(() => {
   };
 });
 
+// The canvas and its line are inside the screen, unzoomed, in the window's
+// 4:3 shape, with a drawing buffer pixel per device pixel.
+async function fitsScreen(page, screen) {
+  const shown = await layout(page);
+  console.log(`${screen.name}: canvas ${shown.css.join(' x ')} CSS pixels, buffer ${shown.buffer.join(' x ')}`);
+  // width=device-width: the page is laid out at the screen's width, unzoomed.
+  assert.deepEqual(shown.viewport, [screen.width, screen.height]);
+  assert.equal(shown.zoom, 1);
+  assert.equal(shown.density, screen.density);
+  const [left, top, right, bottom] = shown.box;
+  assert.ok(left >= 0 && top >= 0 && right <= screen.width && bottom <= screen.height,
+            `the canvas at ${shown.box} is not inside the screen`);
+  assert.ok(shown.statusBottom <= screen.height, 'the line under the canvas is off the screen');
+  if (screen.css)
+    assert.deepEqual(shown.css, screen.css);
+  // The window's 4:3 shape, to the pixel.
+  assert.ok(Math.abs(shown.css[0] * 3 - shown.css[1] * 4) <= 4, `canvas ${shown.css} is not 4:3`);
+  assert.deepEqual(shown.buffer, bufferFor(shown.css, screen.density));
+  assert.ok(shown.fontSize >= 12, `the line is ${shown.fontSize} CSS pixels high`);
+  assert.match(shown.line, screen.line);
+  return shown;
+}
+
 // A press on the canvas, by a finger or the mouse, held down or let go.
 async function pressDown(page, device) {
   const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
@@ -202,14 +225,17 @@ const bufferFor = ([width, height], density) => {
 //   css: the canvas's CSS size where it is known in advance (the window's
 //   own 800 x 600), else it only has to fit; line: what the line under the
 //   canvas says while the demo runs; press: whether presses are tried here;
-//   linux: whether the resting picture is held against the Linux build's.
+//   linux: whether the resting picture is held against the Linux build's;
+//   then: the same device changed (turned, moved to another screen).
 const devices = [
   { name: 'a phone', width: 390, height: 844, density: 3, touch: true,
-    line: /^Tap the dice to throw them again/, press: true, linux: false },
+    line: /^Tap the dice to throw them again/, press: true, linux: false,
+    then: { name: 'the phone turned', width: 844, height: 390 } },
   { name: 'a laptop with a high-density screen', width: 1280, height: 800, density: 2, touch: false,
     css: [800, 600], line: /^SPACE throws the dice again/, press: false, linux: true },
   { name: 'a desktop screen, with a mouse', width: 900, height: 760, density: 1, touch: false,
-    css: [800, 600], line: /^SPACE throws the dice again/, press: true, linux: false },
+    css: [800, 600], line: /^SPACE throws the dice again/, press: true, linux: false,
+    then: { name: 'the window moved to a 2x screen', density: 2 } },
 ];
 
 describe('the page on devices', () => {
@@ -232,23 +258,7 @@ describe('the page on devices', () => {
       after(async () => page?.close());
 
       test('the canvas fits the screen at scale 1, with a drawing buffer pixel per device pixel', async () => {
-        const shown = await layout(page);
-        console.log(`${device.name}: canvas ${shown.css.join(' x ')} CSS pixels, buffer ${shown.buffer.join(' x ')}`);
-        // width=device-width: the page is laid out at the screen's width, unzoomed.
-        assert.deepEqual(shown.viewport, [device.width, device.height]);
-        assert.equal(shown.zoom, 1);
-        assert.equal(shown.density, device.density);
-        const [left, top, right, bottom] = shown.box;
-        assert.ok(left >= 0 && top >= 0 && right <= device.width && bottom <= device.height,
-                  `the canvas at ${shown.box} is not inside the screen`);
-        assert.ok(shown.statusBottom <= device.height, 'the line under the canvas is off the screen');
-        if (device.css)
-          assert.deepEqual(shown.css, device.css);
-        // The window's 4:3 shape, to the pixel.
-        assert.ok(Math.abs(shown.css[0] * 3 - shown.css[1] * 4) <= 4, `canvas ${shown.css} is not 4:3`);
-        assert.deepEqual(shown.buffer, bufferFor(shown.css, device.density));
-        assert.ok(shown.fontSize >= 12, `the line is ${shown.fontSize} CSS pixels high`);
-        assert.match(shown.line, device.line);
+        await fitsScreen(page, device);
       });
 
       test('the dice come to rest, drawn at the full density', async () => {
@@ -293,6 +303,37 @@ describe('the page on devices', () => {
           await sleep(200);
           const thrown = await canvasFrame(page);
           assert.ok(compare(thrown, before).worstTile > 20, 'the tap did not throw the dice');
+          assert.deepEqual(pageErrors(page), []);
+        });
+      }
+
+      if (device.then) {
+        const changed = { ...device, ...device.then };
+        test(`${changed.name}: the canvas follows, and frames are drawn at its new size`, async () => {
+          await page.setViewport({
+            width: changed.width, height: changed.height, deviceScaleFactor: changed.density,
+            isMobile: changed.touch, hasTouch: changed.touch,
+          });
+          // The new size reaches the program at its next swap, and the frame after it is drawn at that size.
+          await waitForFrames(page, 3, await frameCount(page));
+          const { buffer } = await fitsScreen(page, changed);
+          const frame = await canvasFrame(page);
+          assert.deepEqual([frame.width, frame.height], buffer);
+          // The scene across the whole canvas: the floor spans it from
+          // about 1 % to 96 % of its width at 4:3. A view left at the old
+          // size would leave a band on the right dark; a cleared canvas, all.
+          const lit = [];
+          for (let x = 0; x < frame.width; ++x) {
+            for (let y = 0; y < frame.height; ++y) {
+              const i = 3 * (y * frame.width + x);
+              if (Math.max(frame.rgb[i], frame.rgb[i + 1], frame.rgb[i + 2]) > 40) {
+                lit.push(x / frame.width);
+                break;
+              }
+            }
+          }
+          assert.ok(lit.length && lit[0] < 0.1 && lit[lit.length - 1] > 0.9,
+                    `the scene spans ${lit[0]} to ${lit[lit.length - 1]} of the canvas's width`);
           assert.deepEqual(pageErrors(page), []);
         });
       }
