@@ -11,6 +11,15 @@
 // so drawing goes to a back buffer of our own (a framebuffer with the depth
 // and stencil asked for) and only the swap copies it to the canvas: what is
 // shown is always a whole, swapped frame, as with a double-buffered window.
+// The back buffer follows the canvas's size (ResizeBackBuffer).
+//
+// A lost WebGL context is handled here, as a driver would after a GPU
+// reset, so that the program's code stays as it is: the subset keeps on its
+// side all the state the program set (its own pipeline's, and what it passes
+// through to WebGL), hands out texture names of its own and keeps each
+// texture's image as uploaded; while the context is lost it makes no WebGL
+// calls, and once it is back it makes every object again and gives WebGL
+// that state (LoseFixedFunctionContext, RestoreFixedFunctionContext).
 //
 // The subset and its limits:
 // - primitives GL_QUADS and GL_TRIANGLES; vertices, normals, one texture
@@ -68,6 +77,10 @@ void emscripten_glClearDepthf(GLclampf depth);
 void emscripten_glClearStencil(GLint stencil);
 void emscripten_glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
 void emscripten_glDeleteTextures(GLsizei count, const GLuint* textures);
+void emscripten_glDeleteBuffers(GLsizei count, const GLuint* buffers);
+void emscripten_glDeleteProgram(GLuint program);
+void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
+void emscripten_glDeleteRenderbuffers(GLsizei count, const GLuint* renderbuffers);
 void emscripten_glDepthFunc(GLenum function);
 void emscripten_glDepthMask(GLboolean write);
 void emscripten_glDisable(GLenum capability);
@@ -139,13 +152,54 @@ struct Light {
     float position[4];  // in eye coordinates, as placed by glLightfv
 };
 
-// What a texture name holds, for completeness and wrap clamping.
+// What a texture name holds: its image's size, filters and wraps for
+// completeness and wrap clamping, and the WebGL texture behind it. The
+// names are the subset's own, so that they outlive a lost context.
 struct TextureRecord {
     int width = 0;
     int height = 0;
     GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
+    GLint magFilter = GL_LINEAR;
     GLint wrapS = GL_REPEAT;
     GLint wrapT = GL_REPEAT;
+    // The WebGL texture; 0 while the context is lost.
+    GLuint webName = 0;
+    // The image as uploaded (rows padded to `unpackAlignment`), kept to be
+    // uploaded again after a lost context; empty for none. This doubles the
+    // textures' memory while they live: 486 KiB for the eight files (six
+    // 128 x 128 and a 256 x 256 and a 256 x 8 image, RGB), freed with the
+    // texture.
+    GLenum format = GL_RGB;
+    GLint unpackAlignment = 4;
+    std::vector<unsigned char> pixels;
+};
+
+// The capabilities that WebGL has itself, in the order of `DeviceState::enabled`.
+const GLenum deviceCapabilities[] = {GL_BLEND,           GL_CULL_FACE,    GL_DEPTH_TEST,  GL_DITHER,
+                                     GL_POLYGON_OFFSET_FILL, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+const int deviceCapabilityCount = sizeof deviceCapabilities / sizeof deviceCapabilities[0];
+
+// The state that goes straight through to WebGL, kept here as well so that a
+// context made again after a loss can be given it, and so that the present
+// need not ask WebGL (whose queries can wait on the frame's drawing). GL's
+// initial values.
+struct DeviceState {
+    bool enabled[deviceCapabilityCount] = {false, false, false, true, false, false, false};
+    float clearColor[4] = {0, 0, 0, 0};
+    float clearDepth = 1.0f;
+    GLint clearStencil = 0;
+    GLenum depthFunction = GL_LESS;
+    GLboolean depthMask = GL_TRUE;
+    GLenum blendSource = GL_ONE;
+    GLenum blendDestination = GL_ZERO;
+    GLenum stencilFunction = GL_ALWAYS;
+    GLint stencilReference = 0;
+    GLuint stencilMask = 0xFFFFFFFFu;
+    GLenum stencilFail = GL_KEEP;
+    GLenum stencilDepthFail = GL_KEEP;
+    GLenum stencilPass = GL_KEEP;
+    GLint unpackAlignment = 4;
+    GLint packAlignment = 4;
 };
 
 struct SourceVertex {
@@ -179,6 +233,9 @@ struct FixedFunctionState {
     Light lights[8];
     GLuint boundTexture = 0;
     std::map<GLuint, TextureRecord> textures;
+    // The next texture name glGenTextures tries.
+    GLuint nextTextureName = 1;
+    DeviceState device;
     // Kept here too, for the copy to the canvas: WebGL's queries can wait on
     // the whole frame's drawing.
     GLint viewport[4] = {0, 0, 0, 0};
@@ -214,6 +271,16 @@ struct BackBuffer {
     int height;
 };
 BackBuffer backBuffer = {0, 0, 0, 0, 0};
+// What the back buffer was asked for, to make it again at another size or
+// after a lost context.
+int backBufferDepthBits = 0;
+int backBufferStencilBits = 0;
+// Set once a frame has been drawn into the back buffer since it was made:
+// a back buffer just made (after a loss, at a new size) is not shown.
+bool backBufferDrawn = false;
+// Set while the context is lost: WebGL's objects are gone, and calls change
+// only the state kept here until the context is back.
+bool deviceLost = false;
 // The context's largest texture side, asked once: WebGL's queries wait for
 // all drawing so far.
 GLint maxTextureSize = 0;
@@ -281,6 +348,19 @@ bool Usable()
         return false;
     }
     return true;
+}
+
+// True when calls may go on to WebGL: its context is not lost.
+bool Live() { return !deviceLost; }
+
+// WebGL's error, with the lost context's own (which the subset hides: it
+// keeps what the calls asked for and gives it to the context once it is
+// back) read as none.
+GLenum WebGlError()
+{
+    const GLenum contextLostWebGl = 0x9242;
+    const GLenum error = emscripten_glGetError();
+    return error == contextLostWebGl ? GL_NO_ERROR : error;
 }
 
 float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
@@ -443,6 +523,9 @@ void AssembleTriangles()
 
 void DrawGatheredPrimitive()
 {
+    // Nothing is drawn while the context is lost.
+    if (!Live())
+        return;
     AssembleTriangles();
     if (outputVertices.empty())
         return;
@@ -607,20 +690,14 @@ bool LocalCapability(GLenum capability, bool** flag)
     }
 }
 
-bool WebGlCapability(GLenum capability)
+// The index in `deviceCapabilities` of a capability WebGL has itself; -1
+// for any other.
+int DeviceCapability(GLenum capability)
 {
-    switch (capability) {
-    case GL_BLEND:
-    case GL_CULL_FACE:
-    case GL_DEPTH_TEST:
-    case GL_DITHER:
-    case GL_POLYGON_OFFSET_FILL:
-    case GL_SCISSOR_TEST:
-    case GL_STENCIL_TEST:
-        return true;
-    default:
-        return false;
-    }
+    for (int index = 0; index < deviceCapabilityCount; ++index)
+        if (deviceCapabilities[index] == capability)
+            return index;
+    return -1;
 }
 
 void SetCapability(GLenum capability, bool enabled)
@@ -628,14 +705,16 @@ void SetCapability(GLenum capability, bool enabled)
     if (!Usable())
         return;
     bool* flag = nullptr;
-    if (LocalCapability(capability, &flag))
+    const int device = DeviceCapability(capability);
+    if (LocalCapability(capability, &flag)) {
         *flag = enabled;
-    else if (!WebGlCapability(capability))
+    } else if (device < 0) {
         RecordError(GL_INVALID_ENUM);
-    else if (enabled)
-        emscripten_glEnable(capability);
-    else
-        emscripten_glDisable(capability);
+    } else {
+        state.device.enabled[device] = enabled;
+        if (Live())
+            (enabled ? emscripten_glEnable : emscripten_glDisable)(capability);
+    }
 }
 
 // The matrix queries the subset answers itself; false for any other name.
@@ -686,6 +765,125 @@ void SetColor(float red, float green, float blue, float alpha)
     state.color[3] = alpha;
 }
 
+// ---- WebGL's objects: made, given GL's state, and made again after a loss ----
+// Apart from the pipeline above: these only turn what the subset keeps into
+// WebGL objects and state.
+
+// The WebGL texture of the bound name; 0 for the default texture.
+GLuint BoundWebTexture()
+{
+    const auto found = state.textures.find(state.boundTexture);
+    return found == state.textures.end() ? 0 : found->second.webName;
+}
+
+// Specifies the bound WebGL texture's image; WebGL's error.
+GLenum UploadImage(GLenum format, GLsizei width, GLsizei height, const void* pixels)
+{
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                            pixels);
+    return WebGlError();
+}
+
+// Keeps a copy of the image just given to `texture` (its size already set),
+// as many bytes as the upload read: rows padded to the unpack alignment.
+void KeepImage(TextureRecord& texture, GLenum format, const void* pixels)
+{
+    texture.format = format;
+    texture.unpackAlignment = state.device.unpackAlignment;
+    if (pixels == nullptr || texture.width == 0 || texture.height == 0) {
+        std::vector<unsigned char>().swap(texture.pixels);
+        return;
+    }
+    const size_t row = static_cast<size_t>(texture.width) * (format == GL_RGB ? 3 : 4);
+    const size_t alignment = static_cast<size_t>(texture.unpackAlignment);
+    const size_t stride = (row + alignment - 1) / alignment * alignment;
+    const auto* bytes = static_cast<const unsigned char*>(pixels);
+    texture.pixels.assign(bytes, bytes + stride * static_cast<size_t>(texture.height - 1) + row);
+}
+
+void DeleteBackBuffer()
+{
+    if (backBuffer.framebuffer != 0)
+        emscripten_glDeleteFramebuffers(1, &backBuffer.framebuffer);
+    if (backBuffer.color != 0)
+        emscripten_glDeleteTextures(1, &backBuffer.color);
+    if (backBuffer.depthStencil != 0)
+        emscripten_glDeleteRenderbuffers(1, &backBuffer.depthStencil);
+    backBuffer = BackBuffer{0, 0, 0, 0, 0};
+}
+
+// Forgets every WebGL object of a lost context. WebGL ignores calls on a lost
+// context, so the deletions make no GL work; they free Emscripten's records
+// of the objects, which every loss would otherwise leave behind.
+void ForgetDeviceObjects()
+{
+    for (GLuint& program : programs) {
+        if (program != 0)
+            emscripten_glDeleteProgram(program);
+        program = 0;
+    }
+    if (vertexBuffer != 0)
+        emscripten_glDeleteBuffers(1, &vertexBuffer);
+    vertexBuffer = 0;
+    DeleteBackBuffer();
+    for (auto& entry : state.textures) {
+        if (entry.second.webName != 0)
+            emscripten_glDeleteTextures(1, &entry.second.webName);
+        entry.second.webName = 0;
+    }
+}
+
+// Gives WebGL all of GL's state that the subset passes through to it.
+void ApplyDeviceState()
+{
+    const DeviceState& device = state.device;
+    for (int index = 0; index < deviceCapabilityCount; ++index)
+        (device.enabled[index] ? emscripten_glEnable : emscripten_glDisable)(deviceCapabilities[index]);
+    emscripten_glClearColor(device.clearColor[0], device.clearColor[1], device.clearColor[2], device.clearColor[3]);
+    emscripten_glClearDepthf(device.clearDepth);
+    emscripten_glClearStencil(device.clearStencil);
+    emscripten_glColorMask(state.colorMask[0], state.colorMask[1], state.colorMask[2], state.colorMask[3]);
+    emscripten_glDepthFunc(device.depthFunction);
+    emscripten_glDepthMask(device.depthMask);
+    emscripten_glBlendFunc(device.blendSource, device.blendDestination);
+    emscripten_glStencilFunc(device.stencilFunction, device.stencilReference, device.stencilMask);
+    emscripten_glStencilOp(device.stencilFail, device.stencilDepthFail, device.stencilPass);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, device.unpackAlignment);
+    emscripten_glPixelStorei(GL_PACK_ALIGNMENT, device.packAlignment);
+    emscripten_glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
+    emscripten_glBindTexture(GL_TEXTURE_2D, BoundWebTexture());
+}
+
+// Makes every WebGL object again in a context that came back: the subset's
+// programs and buffer, the back buffer at the canvas's size, and each
+// texture from its kept image; then gives WebGL the kept state.
+bool RemakeDeviceObjects()
+{
+    if (!MakeDrawingObjects() || !MakeBackBuffer(ownerContext, backBufferDepthBits, backBufferStencilBits))
+        return false;
+    for (auto& entry : state.textures) {
+        TextureRecord& texture = entry.second;
+        emscripten_glGenTextures(1, &texture.webName);
+        emscripten_glBindTexture(GL_TEXTURE_2D, texture.webName);
+        if (texture.width > 0 && texture.height > 0) {
+            emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, texture.unpackAlignment);
+            const void* pixels = texture.pixels.empty() ? nullptr : texture.pixels.data();
+            if (UploadImage(texture.format, texture.width, texture.height, pixels) != GL_NO_ERROR)
+                return false;
+        }
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture.minFilter);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.magFilter);
+        ApplyWrap(texture);
+    }
+    ApplyDeviceState();
+    // A value WebGL refused before the loss is refused again here; the
+    // program has had that error already.
+    for (int reading = 0; reading < 8 && WebGlError() != GL_NO_ERROR; ++reading) {
+    }
+    return true;
+}
+
 }  // namespace
 
 int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits)
@@ -694,6 +892,10 @@ int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthB
         return 1;
     ResetState();
     ownerContext = context;
+    deviceLost = false;
+    backBufferDrawn = false;
+    backBufferDepthBits = depthBits;
+    backBufferStencilBits = stencilBits;
     if (!MakeDrawingObjects() || !MakeBackBuffer(context, depthBits, stencilBits)) {
         ReleaseDrawingObjects();
         DropFixedFunctionContext(context);
@@ -707,18 +909,23 @@ int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthB
 
 void PresentBackBuffer()
 {
-    if (ownerContext == 0)
+    // A lost context has nothing to show, and a back buffer just made has no frame yet.
+    if (ownerContext == 0 || deviceLost || !backBufferDrawn)
         return;
+    // The canvas may have just taken a new size, which the back buffer takes after this copy.
+    int canvasWidth = 0, canvasHeight = 0;
+    emscripten_webgl_get_drawing_buffer_size(ownerContext, &canvasWidth, &canvasHeight);
     // What the copy changes, to be put back after it.
     static const GLenum tests[] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST};
-    GLboolean enabled[5];
+    bool enabled[5];
     for (int index = 0; index < 5; ++index) {
-        enabled[index] = emscripten_glIsEnabled(tests[index]);
-        emscripten_glDisable(tests[index]);
+        enabled[index] = state.device.enabled[DeviceCapability(tests[index])];
+        if (enabled[index])
+            emscripten_glDisable(tests[index]);
     }
 
     emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
-    emscripten_glViewport(0, 0, backBuffer.width, backBuffer.height);
+    emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
     emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     emscripten_glBindTexture(GL_TEXTURE_2D, backBuffer.color);
     emscripten_glUseProgram(programs[1]);
@@ -732,7 +939,7 @@ void PresentBackBuffer()
     emscripten_glDrawArrays(GL_TRIANGLES, 0, 6);
 
     emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
-    emscripten_glBindTexture(GL_TEXTURE_2D, state.boundTexture);
+    emscripten_glBindTexture(GL_TEXTURE_2D, BoundWebTexture());
     const GLboolean* mask = state.colorMask;
     emscripten_glColorMask(mask[0], mask[1], mask[2], mask[3]);
     const GLint* viewport = state.viewport;
@@ -753,6 +960,48 @@ void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
     vertexBuffer = 0;
     backBuffer = BackBuffer{0, 0, 0, 0, 0};
     maxTextureSize = 0;
+    deviceLost = false;
+    backBufferDrawn = false;
+}
+
+void LoseFixedFunctionContext()
+{
+    if (ownerContext == 0 || deviceLost)
+        return;
+    deviceLost = true;
+    backBufferDrawn = false;
+    ForgetDeviceObjects();
+}
+
+int RestoreFixedFunctionContext()
+{
+    if (ownerContext == 0 || !deviceLost)
+        return 1;
+    if (emscripten_is_webgl_context_lost(ownerContext))
+        return 0;
+    deviceLost = false;
+    // The loss's own error, if the context still holds it.
+    for (int reading = 0; reading < 8 && emscripten_glGetError() != GL_NO_ERROR; ++reading) {
+    }
+    if (RemakeDeviceObjects())
+        return 1;
+    ForgetDeviceObjects();
+    deviceLost = true;
+    return 0;
+}
+
+int ResizeBackBuffer()
+{
+    if (ownerContext == 0)
+        return 0;
+    // A lost context's back buffer is made at the canvas's size when it comes back.
+    if (deviceLost)
+        return 1;
+    DeleteBackBuffer();
+    backBufferDrawn = false;
+    const bool made = MakeBackBuffer(ownerContext, backBufferDepthBits, backBufferStencilBits);
+    emscripten_glBindTexture(GL_TEXTURE_2D, BoundWebTexture());
+    return made ? 1 : 0;
 }
 
 // ---- Immediate mode ----
@@ -960,11 +1209,12 @@ GLboolean glIsEnabled(GLenum capability)
     bool* flag = nullptr;
     if (LocalCapability(capability, &flag))
         return *flag ? GL_TRUE : GL_FALSE;
-    if (!WebGlCapability(capability)) {
+    const int device = DeviceCapability(capability);
+    if (device < 0) {
         RecordError(GL_INVALID_ENUM);
         return GL_FALSE;
     }
-    return emscripten_glIsEnabled(capability);
+    return state.device.enabled[device] ? GL_TRUE : GL_FALSE;
 }
 
 void glHint(GLenum, GLenum)
@@ -975,27 +1225,44 @@ void glHint(GLenum, GLenum)
 
 // ---- Per-fragment state and buffers: WebGL's own ----
 
+// Each call keeps what it sets in `state.device` too, and goes on to WebGL
+// while the context is not lost.
+
 void glClear(GLbitfield mask)
 {
-    if (Usable())
-        emscripten_glClear(mask);
+    if (!Usable() || !Live())
+        return;
+    emscripten_glClear(mask);
+    // A frame starts with this clear.
+    if (mask & GL_COLOR_BUFFER_BIT)
+        backBufferDrawn = true;
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    const float color[4] = {red, green, blue, alpha};
+    std::memcpy(state.device.clearColor, color, sizeof color);
+    if (Live())
         emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void glClearDepth(GLclampd depth)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.clearDepth = static_cast<GLclampf>(depth);
+    if (Live())
         emscripten_glClearDepthf(static_cast<GLclampf>(depth));
 }
 
 void glClearStencil(GLint stencil)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.clearStencil = stencil;
+    if (Live())
         emscripten_glClearStencil(stencil);
 }
 
@@ -1005,36 +1272,57 @@ void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha
         return;
     const GLboolean mask[4] = {red, green, blue, alpha};
     std::memcpy(state.colorMask, mask, sizeof mask);
-    emscripten_glColorMask(red, green, blue, alpha);
+    if (Live())
+        emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void glDepthFunc(GLenum function)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.depthFunction = function;
+    if (Live())
         emscripten_glDepthFunc(function);
 }
 
 void glDepthMask(GLboolean write)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.depthMask = write;
+    if (Live())
         emscripten_glDepthMask(write);
 }
 
 void glBlendFunc(GLenum source, GLenum destination)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.blendSource = source;
+    state.device.blendDestination = destination;
+    if (Live())
         emscripten_glBlendFunc(source, destination);
 }
 
 void glStencilFunc(GLenum function, GLint reference, GLuint mask)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.stencilFunction = function;
+    state.device.stencilReference = reference;
+    state.device.stencilMask = mask;
+    if (Live())
         emscripten_glStencilFunc(function, reference, mask);
 }
 
 void glStencilOp(GLenum stencilFail, GLenum depthFail, GLenum pass)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    state.device.stencilFail = stencilFail;
+    state.device.stencilDepthFail = depthFail;
+    state.device.stencilPass = pass;
+    if (Live())
         emscripten_glStencilOp(stencilFail, depthFail, pass);
 }
 
@@ -1046,19 +1334,22 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     if (width >= 0 && height >= 0) {
         const GLint viewport[4] = {x, y, width, height};
         std::memcpy(state.viewport, viewport, sizeof viewport);
+    } else if (!Live()) {
+        RecordError(GL_INVALID_VALUE);
     }
-    emscripten_glViewport(x, y, width, height);
+    if (Live())
+        emscripten_glViewport(x, y, width, height);
 }
 
 void glFinish()
 {
-    if (Usable())
+    if (Usable() && Live())
         emscripten_glFinish();
 }
 
 void glFlush()
 {
-    if (Usable())
+    if (Usable() && Live())
         emscripten_glFlush();
 }
 
@@ -1071,7 +1362,7 @@ GLenum glGetError()
         state.error = GL_NO_ERROR;
         return error;
     }
-    return emscripten_glGetError();
+    return Live() ? WebGlError() : GL_NO_ERROR;
 }
 
 void glGetIntegerv(GLenum name, GLint* values)
@@ -1084,8 +1375,18 @@ void glGetIntegerv(GLenum name, GLint* values)
         values[0] = maxTextureSize;
     else if (name == GL_TEXTURE_BINDING_2D)
         values[0] = static_cast<GLint>(state.boundTexture);
-    else
+    else if (name == GL_VIEWPORT)
+        std::memcpy(values, state.viewport, sizeof state.viewport);
+    else if (name == GL_UNPACK_ALIGNMENT)
+        values[0] = state.device.unpackAlignment;
+    else if (name == GL_PACK_ALIGNMENT)
+        values[0] = state.device.packAlignment;
+    else if (Live())
         emscripten_glGetIntegerv(name, values);
+    else
+        // A lost context answers nothing else; the first value is cleared
+        // so that no caller reads what was there before.
+        values[0] = 0;
 }
 
 void glGetFloatv(GLenum name, GLfloat* values)
@@ -1094,7 +1395,10 @@ void glGetFloatv(GLenum name, GLfloat* values)
         return;
     const float* local = nullptr;
     if (!LocalMatrix(name, &local)) {
-        emscripten_glGetFloatv(name, values);
+        if (Live())
+            emscripten_glGetFloatv(name, values);
+        else
+            values[0] = 0.0f;
         return;
     }
     std::memcpy(values, local, (name == GL_CURRENT_COLOR ? 4 : 16) * sizeof(float));
@@ -1118,24 +1422,45 @@ void glGetDoublev(GLenum name, GLdouble* values)
 }
 
 // ---- Textures ----
+// Names are the subset's own, each with the WebGL texture made for it while
+// the context lives, so that a program's names stay good across a loss.
 
 void glGenTextures(GLsizei count, GLuint* textures)
 {
-    if (Usable())
-        emscripten_glGenTextures(count, textures);
+    if (!Usable())
+        return;
+    if (count < 0) {
+        RecordError(GL_INVALID_VALUE);
+        return;
+    }
+    // Names only count up, past any a program bound without asking for it.
+    for (GLsizei index = 0; index < count; ++index) {
+        while (state.nextTextureName == 0 || state.textures.count(state.nextTextureName) != 0)
+            ++state.nextTextureName;
+        textures[index] = state.nextTextureName++;
+    }
 }
 
 void glDeleteTextures(GLsizei count, const GLuint* textures)
 {
     if (!Usable())
         return;
+    if (count < 0) {
+        RecordError(GL_INVALID_VALUE);
+        return;
+    }
     for (GLsizei index = 0; index < count; ++index) {
-        state.textures.erase(textures[index]);
+        const auto found = state.textures.find(textures[index]);
+        if (found == state.textures.end())
+            continue;
+        // WebGL binds 0 in place of a deleted bound texture itself.
+        if (found->second.webName != 0 && Live())
+            emscripten_glDeleteTextures(1, &found->second.webName);
+        state.textures.erase(found);
         // Deleting the bound texture binds 0 again.
         if (textures[index] == state.boundTexture)
             state.boundTexture = 0;
     }
-    emscripten_glDeleteTextures(count, textures);
 }
 
 void glBindTexture(GLenum target, GLuint texture)
@@ -1146,17 +1471,25 @@ void glBindTexture(GLenum target, GLuint texture)
         RecordError(GL_INVALID_ENUM);
         return;
     }
-    emscripten_glBindTexture(target, texture);
     state.boundTexture = texture;
-    if (texture != 0)
-        state.textures.emplace(texture, TextureRecord());
+    GLuint webName = 0;
+    if (texture != 0) {
+        // A name's first binding makes its texture.
+        TextureRecord& record = state.textures[texture];
+        if (record.webName == 0 && Live())
+            emscripten_glGenTextures(1, &record.webName);
+        webName = record.webName;
+    }
+    if (Live())
+        emscripten_glBindTexture(target, webName);
 }
 
 GLboolean glIsTexture(GLuint texture)
 {
     if (!Usable())
         return GL_FALSE;
-    return emscripten_glIsTexture(texture);
+    // A name is a texture from its first binding to its deletion.
+    return texture != 0 && state.textures.count(texture) != 0 ? GL_TRUE : GL_FALSE;
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value)
@@ -1170,23 +1503,35 @@ void glTexParameteri(GLenum target, GLenum name, GLint value)
     auto found = state.textures.find(state.boundTexture);
     if (found == state.textures.end()) {
         // The default texture cannot be drawn with in the subset anyway.
-        emscripten_glTexParameteri(target, name, value);
+        if (Live())
+            emscripten_glTexParameteri(target, name, value);
         return;
     }
     TextureRecord& texture = found->second;
     if (name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) {
         (name == GL_TEXTURE_WRAP_S ? texture.wrapS : texture.wrapT) = value;
-        ApplyWrap(texture);
+        if (Live())
+            ApplyWrap(texture);
         return;
     }
     if (name == GL_TEXTURE_MIN_FILTER)
         texture.minFilter = value;
-    emscripten_glTexParameteri(target, name, value);
+    else if (name == GL_TEXTURE_MAG_FILTER)
+        texture.magFilter = value;
+    if (Live())
+        emscripten_glTexParameteri(target, name, value);
 }
 
 void glPixelStorei(GLenum name, GLint value)
 {
-    if (Usable())
+    if (!Usable())
+        return;
+    const bool alignment = value == 1 || value == 2 || value == 4 || value == 8;
+    if (name == GL_UNPACK_ALIGNMENT && alignment)
+        state.device.unpackAlignment = value;
+    else if (name == GL_PACK_ALIGNMENT && alignment)
+        state.device.packAlignment = value;
+    if (Live())
         emscripten_glPixelStorei(name, value);
 }
 
@@ -1211,16 +1556,20 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
         return;
     }
     const GLenum webFormat = rgb ? GL_RGB : GL_RGBA;
-    emscripten_glTexImage2D(target, 0, static_cast<GLint>(webFormat), width, height, 0, webFormat, type, pixels);
-    const GLenum error = emscripten_glGetError();
-    if (error != GL_NO_ERROR) {
-        RecordError(error);
-        return;
+    if (Live()) {
+        const GLenum error = UploadImage(webFormat, width, height, pixels);
+        if (error != GL_NO_ERROR) {
+            RecordError(error);
+            return;
+        }
     }
     auto found = state.textures.find(state.boundTexture);
     if (found == state.textures.end())
         return;
-    found->second.width = width;
-    found->second.height = height;
-    ApplyWrap(found->second);
+    TextureRecord& texture = found->second;
+    texture.width = width;
+    texture.height = height;
+    KeepImage(texture, webFormat, pixels);
+    if (Live())
+        ApplyWrap(texture);
 }

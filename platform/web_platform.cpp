@@ -1,12 +1,21 @@
 // The platform steps in the browser, over Emscripten's HTML5 API; the page is
 // platform/web_shell.html. What differs from the desktop:
-// - The window is the page's canvas "#canvas", 800 x 600 and not resizable;
-//   the title is the page's title. There is one window, no class and no
-//   device context of its own: the class records the window procedure and
-//   the device context is the canvas. The pixel format is recorded and
+// - The window is the page's canvas "#canvas"; the title is the page's title
+//   and the window icon the page's icon. There is one window, no class and
+//   no device context of its own: the class records the window procedure
+//   and the device context is the canvas. The pixel format is recorded and
 //   made with the context: an opaque WebGL 1 canvas without antialiasing,
 //   whose back buffer (below) has the depth and stencil asked for; a browser
 //   that cannot make them fails the step that makes the context current.
+// - The window's size is what the program asks for (800 x 600) in CSS
+//   pixels where the page has room for it, else the largest of the same
+//   shape that fits; it follows the browser window (resizing, rotation).
+//   Its drawable size, the canvas's drawing buffer, has a pixel for each
+//   device pixel (devicePixelRatio, up to a cap: see WebFitCanvas), and
+//   follows a change of screen or zoom. A new size reaches the program as
+//   the window's size message, as a desktop window's does, from the swap:
+//   the frame being shown is stretched over the resized canvas, and the
+//   next one is drawn at the new size.
 // - The program runs under ASYNCIFY, so its loop stays as written: Sleep,
 //   SwapBuffers and the message box suspend it and give the browser its turn.
 //   The browser shows the canvas whenever the program yields, so the GL
@@ -21,10 +30,20 @@
 //   timer only until shortly before its end and then resumes through
 //   zero-delay messages; it never returns early and rarely late.
 // - Keys come from the page's window and are translated to the desktop's
-//   virtual-key codes; browser shortcuts (Ctrl, Alt, Meta, function keys)
-//   keep working. There is no close message: closing the tab ends the page.
+//   virtual-key codes; only the keys the program reads (SPACE, ESCAPE)
+//   lose their meaning in the browser. A press on the canvas (a finger, a
+//   pen or a mouse button) is SPACE pressed, its release SPACE released.
+//   There is no close message: closing the tab ends the page.
+// - A lost WebGL context is the GL subset's to handle (web_gl.h), as a
+//   driver's after a GPU reset: the program's calls go on. The platform
+//   asks for the context back (preventing the loss's default), says so to
+//   the page (Module.onGraphics: "lost", "restored", "failed") and, while the
+//   context is lost, swaps wait without spinning until it is back or a
+//   message comes, so that ESCAPE still ends the demo.
 // - The message box is a modal dialog in the page that the program waits on.
-// - The screen is kept on with a wake lock where the browser grants one.
+// - The screen is kept on with a wake lock where the browser grants one,
+//   asked for again whenever the page is shown again.
+#include "platform/icon_pixels.h"
 #include "platform/platform.h"
 #include "platform/web_gl.h"
 
@@ -43,10 +62,27 @@ struct WebWindow {
 };
 WebWindow canvasWindow = {0};
 const char canvasSelector[] = "#canvas";
+// The canvas's drawing buffer size as last set.
+int canvasWidth = 0;
+int canvasHeight = 0;
+// Set while the window's GL context is lost.
+int contextLost = 0;
+
+// Virtual-key codes of the keys the program reads.
+const int keySpace = 0x20;
+const int keyEscape = 0x1B;
 
 WindowProcedure windowProcedure = nullptr;
 // Set while a message box is up: keys then belong to the box.
 int boxShown = 0;
+// A press on the canvas is SPACE held for at least one swap, however short
+// it was: the program reads the key table right after each swap, so a tap
+// whose press and release reached it within one frame would throw nothing.
+// Its release waits (`releaseHeld`) until a swap has followed the press's
+// dispatch (`pressDispatched`, then `pressSwapped`).
+int pressDispatched = 0;
+int pressSwapped = 0;
+int releaseHeld = 0;
 // Set whenever the program has given the browser its turn since the last swap.
 int yieldedSinceSwap = 0;
 // When the program last gave the browser its turn (page clock, ms).
@@ -56,9 +92,11 @@ double lastYield = 0.0;
 const double longestSpin = 8.0;
 PixelFormatRequest formatRequest = {0, 0, 0, 0};
 
-// What a queued message is in the record: the translated message itself.
+// What a queued message is in the record: the translated message itself,
+// and whether it is a press on the canvas.
 struct WebRecord {
     WindowMessage message;
+    int press;
 };
 static_assert(sizeof(WebRecord) <= sizeof(QueuedMessage::record), "a message fits the record");
 
@@ -77,12 +115,28 @@ void Enqueue(const QueuedMessage& message)
     ++queueLength;
 }
 
-void EnqueueWindowMessage(const WindowMessage& message)
+// Resumes a swap that waits for a lost context.
+EM_JS(void, WebWake, (), {
+    var wake = Module.murvoWake;
+    Module.murvoWake = null;
+    if (wake)
+        wake();
+});
+
+// Suspends the program until WebWake.
+EM_ASYNC_JS(void, WebWaitForWake, (), {
+    await new Promise(function(resume) { Module.murvoWake = resume; });
+});
+
+void EnqueueWindowMessage(const WindowMessage& message, int press = 0)
 {
     QueuedMessage queued{};
-    WebRecord record{message};
+    WebRecord record{message, press};
     std::memcpy(queued.record, &record, sizeof record);
     Enqueue(queued);
+    // A swap waiting for a lost context lets the program take the message.
+    if (contextLost)
+        WebWake();
 }
 
 PlatformWindow* AsPlatformWindow() { return reinterpret_cast<PlatformWindow*>(&canvasWindow); }
@@ -161,10 +215,11 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     else
         message.kind = WINDOW_MESSAGE_KEYDOWN;
     EnqueueWindowMessage(message);
-    // The page's own use of a key (SPACE scrolls) is stopped; browser
-    // shortcuts are left alone.
-    const bool shortcut = event->ctrlKey || event->altKey || event->metaKey || (message.key >= 0x70 && message.key <= 0x7B);
-    return shortcut || message.key == 0 ? EM_FALSE : EM_TRUE;
+    // The page's own use of a key the program reads (SPACE scrolls) is
+    // stopped; every other key (Tab, F5, shortcuts) keeps its meaning.
+    const bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    const bool read = message.key == keySpace || message.key == keyEscape;
+    return read && !modified ? EM_TRUE : EM_FALSE;
 }
 
 // Resumes the program at `deadline` (page clock, ms), always after giving the
@@ -244,22 +299,213 @@ EM_JS(void, WebShowCanvas, (int shown), {
 EM_JS(int, WebHasWebGl, (), { return typeof WebGLRenderingContext !== 'undefined' ? 1 : 0; });
 
 // The screen stays on while the demo runs, where the browser allows it.
+// Browsers release the lock when the page is hidden, so it is asked for
+// again each time the page is shown.
 EM_JS(void, WebKeepScreenOn, (int on), {
-    if (!on) {
-        if (Module.murvoWakeLock)
-            Module.murvoWakeLock.release().catch(function() {});
+    Module.murvoWakeWanted = !!on;
+    if (!Module.murvoAskWakeLock) {
+        Module.murvoAskWakeLock = function() {
+            if (!Module.murvoWakeWanted || Module.murvoWakeLock || Module.murvoWakeAsked || !navigator.wakeLock ||
+                document.visibilityState !== 'visible')
+                return;
+            Module.murvoWakeAsked = true;
+            navigator.wakeLock.request('screen').then(function(lock) {
+                Module.murvoWakeAsked = false;
+                if (!Module.murvoWakeWanted) {
+                    lock.release().catch(function() {});
+                    return;
+                }
+                Module.murvoWakeLock = lock;
+                lock.addEventListener('release', function() {
+                    if (Module.murvoWakeLock === lock)
+                        Module.murvoWakeLock = null;
+                });
+            }, function() { Module.murvoWakeAsked = false; });
+        };
+        document.addEventListener('visibilitychange', Module.murvoAskWakeLock);
+    }
+    if (on) {
+        Module.murvoAskWakeLock();
+    } else if (Module.murvoWakeLock) {
+        Module.murvoWakeLock.release().catch(function() {});
         Module.murvoWakeLock = null;
+    }
+});
+
+// Sizes the canvas for a window of `width` x `height` and keeps it sized as
+// the browser window changes (resizing, rotation; a new density is looked
+// for at each swap, by WebWantedBufferSize): sets its CSS size at once, and
+// leaves the drawing buffer size it should have in Module.murvoBufferSize
+// for the swap to apply.
+EM_JS(void, WebFitCanvas, (int width, int height), {
+    Module.murvoWindowSize = [width, height];
+    if (!Module.murvoFit) {
+        Module.murvoFit = function() {
+            var canvas = document.querySelector('#canvas');
+            var size = Module.murvoWindowSize;
+            var page = getComputedStyle(document.body);
+            var status = document.getElementById('status');
+            var below = status ? status.getBoundingClientRect().height + parseFloat(getComputedStyle(status).marginTop) : 0;
+            var across = document.documentElement.clientWidth - parseFloat(page.paddingLeft) - parseFloat(page.paddingRight);
+            var down = window.innerHeight - parseFloat(page.paddingTop) - parseFloat(page.paddingBottom) - below;
+            // The window's own size where it fits, else the largest of its
+            // shape that does, in whole CSS pixels.
+            var scale = Math.max(0.1, Math.min(1, across / size[0], down / size[1]));
+            var cssWidth = Math.max(1, Math.floor(size[0] * scale));
+            var cssHeight = Math.max(1, Math.round(cssWidth * size[1] / size[0]));
+            // A drawing buffer pixel for each device pixel, up to 1600 x 1200
+            // pixels in all: an 800 x 600 canvas at twice the density. Past
+            // that (an 800 x 600 canvas on a 3x screen or zoomed in on a 2x
+            // one) every frame would fill more than twice as many pixels
+            // again, where the rendering's cost grows with them, for detail
+            // too fine to tell apart at a normal viewing distance. A phone's
+            // canvas, some 370 x 280 CSS pixels, stays under it at 3x.
+            Module.murvoDensity = window.devicePixelRatio || 1;
+            var density = Math.min(Module.murvoDensity, Math.sqrt(1600 * 1200 / (cssWidth * cssHeight)));
+            Module.murvoBufferSize = [Math.max(1, Math.round(cssWidth * density)), Math.max(1, Math.round(cssHeight * density))];
+            canvas.style.width = cssWidth + 'px';
+            canvas.style.height = cssHeight + 'px';
+        };
+        window.addEventListener('resize', function() { Module.murvoFit(); });
+    }
+    Module.murvoFit();
+});
+
+// The drawing buffer size the canvas should have now. A new density
+// (another screen, zoom) is looked for here, at each swap: it does not
+// always come with a resize, nor with a media query change in every browser.
+EM_JS(void, WebWantedBufferSize, (int* width, int* height), {
+    if ((window.devicePixelRatio || 1) !== Module.murvoDensity)
+        Module.murvoFit();
+    HEAP32[width >> 2] = Module.murvoBufferSize[0];
+    HEAP32[height >> 2] = Module.murvoBufferSize[1];
+});
+
+// Presses on the canvas, from any number of fingers, pens or mouse buttons:
+// the first press is reported as a press, the last release as a release. A
+// press neither scrolls, zooms nor selects (see also the canvas's CSS).
+EM_JS(void, WebListenForPresses, (int on), {
+    var canvas = document.querySelector('#canvas');
+    if (!Module.murvoPresses) {
+        var held = new Set();
+        var press = function(event) {
+            event.preventDefault();
+            if (held.has(event.pointerId))
+                return;
+            held.add(event.pointerId);
+            // The release comes to the canvas even off it.
+            try {
+                canvas.setPointerCapture(event.pointerId);
+            } catch (error) {
+            }
+            if (held.size === 1)
+                _murvo_press(1);
+        };
+        var release = function(event) {
+            if (held.delete(event.pointerId) && held.size === 0)
+                _murvo_press(0);
+        };
+        Module.murvoPresses = {press: press, release: release, held: held};
+    }
+    var presses = Module.murvoPresses;
+    var method = on ? 'addEventListener' : 'removeEventListener';
+    canvas[method]('pointerdown', presses.press);
+    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function(type) { canvas[method](type, presses.release); });
+    if (!on)
+        presses.held.clear();
+});
+
+// The page's icon from `side` x `side` RGBA pixels, rows from the top.
+EM_JS(void, WebSetIcon, (const uint8_t* pixels, int side), {
+    var canvas = document.createElement('canvas');
+    canvas.width = canvas.height = side;
+    var context = canvas.getContext('2d');
+    if (!context)
+        return;
+    var image = context.createImageData(side, side);
+    image.data.set(HEAPU8.subarray(pixels, pixels + side * side * 4));
+    context.putImageData(image, 0, 0);
+    var link = document.querySelector('link[rel=icon]');
+    if (!link) {
+        link = document.createElement('link');
+        link.rel = 'icon';
+        document.head.appendChild(link);
+    }
+    link.type = 'image/png';
+    link.href = canvas.toDataURL('image/png');
+});
+
+// Tells the page what became of the graphics: 0 lost, 1 restored, 2 not restored.
+EM_JS(void, WebTellGraphics, (int what), {
+    if (Module.onGraphics)
+        Module.onGraphics(['lost', 'restored', 'failed'][what]);
+});
+
+// The window icon's die (platform/icon_pixels.h) as the page's icon.
+void SetPageIcon()
+{
+    static uint8_t pixels[iconSide * iconSide * 4];
+    for (int y = 0; y < iconSide; ++y) {
+        for (int x = 0; x < iconSide; ++x) {
+            const uint32_t pixel = IconPixel(x, y);
+            uint8_t* out = pixels + 4 * (y * iconSide + x);
+            out[0] = static_cast<uint8_t>(pixel >> 16);
+            out[1] = static_cast<uint8_t>(pixel >> 8);
+            out[2] = static_cast<uint8_t>(pixel);
+            out[3] = static_cast<uint8_t>(pixel >> 24);
+        }
+    }
+    WebSetIcon(pixels, iconSide);
+}
+
+EM_BOOL OnContextLost(int, const void*, void*)
+{
+    contextLost = 1;
+    LoseFixedFunctionContext();
+    WebTellGraphics(0);
+    // Preventing the default asks for the context back.
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*)
+{
+    if (RestoreFixedFunctionContext()) {
+        contextLost = 0;
+        WebTellGraphics(1);
+    } else {
+        WebTellGraphics(2);
+    }
+    WebWake();
+    return EM_TRUE;
+}
+
+// The swap's copy to the canvas, at the size the canvas should have now: a
+// new size is applied here, between frames, so that the canvas is never
+// shown cleared. The frame just drawn is stretched over the resized canvas,
+// and the program hears of the size before it draws the next.
+void PresentAtCanvasSize()
+{
+    int width = 0, height = 0;
+    WebWantedBufferSize(&width, &height);
+    if (width == canvasWidth && height == canvasHeight) {
+        PresentBackBuffer();
         return;
     }
-    if (navigator.wakeLock)
-        navigator.wakeLock.request('screen').then(function(lock) { Module.murvoWakeLock = lock; }, function() {});
-});
+    if (emscripten_set_canvas_element_size(canvasSelector, width, height) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    canvasWidth = width;
+    canvasHeight = height;
+    PresentBackBuffer();
+    ResizeBackBuffer();
+    EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_SIZE, 0, width, height});
+}
 
 int WebRegisterWindowClass(const char*, WindowProcedure procedure)
 {
     windowProcedure = procedure;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    WebListenForPresses(1);
     return 1;
 }
 
@@ -267,6 +513,7 @@ int WebUnregisterWindowClass(const char*)
 {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    WebListenForPresses(0);
     windowProcedure = nullptr;
     return 1;
 }
@@ -275,12 +522,22 @@ PlatformWindow* WebCreateWindow(const char*, const char* title, int width, int h
 {
     if (canvasWindow.open || !WebHasCanvas())
         return nullptr;
-    if (emscripten_set_canvas_element_size(canvasSelector, width, height) != EMSCRIPTEN_RESULT_SUCCESS)
+    WebFitCanvas(width, height);
+    int bufferWidth = 0, bufferHeight = 0;
+    WebWantedBufferSize(&bufferWidth, &bufferHeight);
+    if (emscripten_set_canvas_element_size(canvasSelector, bufferWidth, bufferHeight) != EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
+    canvasWidth = bufferWidth;
+    canvasHeight = bufferHeight;
     WebShowCanvas(0);
     WebSetTitle(title);
+    SetPageIcon();
     canvasWindow.open = 1;
     queueHead = queueLength = 0;
+    // A window given another size than it asked for is told so at once, as
+    // on the desktop; the message comes before the program's first frame.
+    if (bufferWidth != width || bufferHeight != height)
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_SIZE, 0, bufferWidth, bufferHeight});
     return AsPlatformWindow();
 }
 
@@ -330,6 +587,9 @@ PlatformContext* WebCreateContext(PlatformDC*)
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0)
         return nullptr;
+    contextLost = 0;
+    emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_TRUE, OnContextRestored);
     return reinterpret_cast<PlatformContext*>(context);
 }
 
@@ -344,6 +604,9 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
 int WebDeleteContext(PlatformContext* context)
 {
     const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+    emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_TRUE, nullptr);
+    contextLost = 0;
     DropFixedFunctionContext(handle);
     return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
 }
@@ -368,6 +631,8 @@ void WebDispatchMessage(const QueuedMessage* message)
 {
     WebRecord record;
     std::memcpy(&record, message->record, sizeof record);
+    if (record.press)
+        pressDispatched = 1;
     if (windowProcedure != nullptr)
         windowProcedure(AsPlatformWindow(), record.message);
 }
@@ -388,8 +653,26 @@ void WebSwapBuffers(PlatformDC*)
     // one replaces it.
     if (!yieldedSinceSwap)
         YieldUntil(0.0);
-    PresentBackBuffer();
-    yieldedSinceSwap = 0;
+    // While the context is lost there is nothing to show: the swap waits,
+    // without spinning, until the context is back or a message comes (a key
+    // or a press must still reach the program: ESCAPE ends the demo); the
+    // frames drawn meanwhile draw nothing and are dropped.
+    if (contextLost) {
+        while (contextLost && queueLength == 0)
+            WebWaitForWake();
+        lastYield = emscripten_get_now();
+        yieldedSinceSwap = 1;
+    } else {
+        PresentAtCanvasSize();
+        yieldedSinceSwap = 0;
+    }
+    // A press the program has now had for a swap may be released.
+    if (pressDispatched)
+        pressSwapped = 1;
+    if (releaseHeld && pressSwapped) {
+        releaseHeld = 0;
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, keySpace, 0, 0});
+    }
 }
 
 int WebShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon, PlatformWindow*)
@@ -428,3 +711,20 @@ const PlatformOps nativePlatformOps = {
 };
 
 PlatformOps platformOps = nativePlatformOps;
+
+// A press on the canvas (1) or its release (0), from the page: SPACE's key
+// messages, so that the window procedure's key table takes them as it takes
+// the key.
+extern "C" EMSCRIPTEN_KEEPALIVE void murvo_press(int down)
+{
+    if (!canvasWindow.open || (down && boxShown))
+        return;
+    if (down) {
+        pressDispatched = pressSwapped = releaseHeld = 0;
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYDOWN, keySpace, 0, 0}, 1);
+    } else if (pressSwapped) {
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, keySpace, 0, 0});
+    } else {
+        releaseHeld = 1;
+    }
+}
