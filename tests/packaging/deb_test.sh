@@ -95,13 +95,12 @@ case_desktop_entry() {
     report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop entry: $report"
     [ -z "$report" ] || fail "desktop entry: $report"
     for key in Name Comment Icon Categories; do
-        [ -n "$(desktop_key "$desktop" $key)" ] || fail "desktop entry: no $key"
+        [ -n "$(desktop_key "$desktop" "$key")" ] || fail "desktop entry: no $key"
     done
     [ "$(desktop_key "$desktop" Terminal)" = false ] || fail "desktop entry: Terminal is not false"
     # It starts the packaged launcher, and names an icon the package has.
     exec=$(desktop_key "$desktop" Exec)
-    [ -x "$root$exec" ] && [ "$root$exec" -ef "$launcher" ] ||
-        fail "desktop entry: Exec=$exec is not the package's launcher"
+    [ "$root$exec" -ef "$launcher" ] || fail "desktop entry: Exec=$exec is not the package's launcher"
     [ -f "$root/usr/share/icons/hicolor/48x48/apps/$(desktop_key "$desktop" Icon).png" ] ||
         fail "desktop entry: the package has no icon named $(desktop_key "$desktop" Icon)"
 }

@@ -19,7 +19,7 @@ web=murvo-$version-web
 
 listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" 2>/dev/null | sort)
 expected=$(printf '%s\n' "$deb" "$windows.zip" "$web.zip" | sort)
-[ "$listed" = "$expected" ] || fail "SHA256SUMS lists [$(echo $listed)], not [$(echo $expected)]"
+[ "$listed" = "$expected" ] || fail "SHA256SUMS lists [$(paste -sd " " <<<"$listed")], not [$(paste -sd " " <<<"$expected")]"
 (cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
 
 [ "$(dpkg-deb -f "$dist/$deb" Version 2>&1)" = "$version" ] || fail "$deb: version $(dpkg-deb -f "$dist/$deb" Version 2>&1)"
@@ -32,7 +32,7 @@ zip_holds() {
     entries=$(unzip -Z1 "$dist/$zip" 2>&1) || { fail "$zip: cannot be read: $entries"; return; }
     local outside
     outside=$(grep -v "^$folder/" <<<"$entries")
-    [ -z "$outside" ] || fail "$zip: entries outside $folder/: $(echo $outside)"
+    [ -z "$outside" ] || fail "$zip: entries outside $folder/: $(paste -sd " " <<<"$outside")"
     for file in "$@"; do
         grep -qx "$folder/$file" <<<"$entries" || fail "$zip: no $folder/$file"
     done
