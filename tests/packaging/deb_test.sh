@@ -3,9 +3,9 @@
 # the files at their paths, lintian, the desktop entry, the metainfo, and
 # the launcher of an unpacked copy, started from another folder (under
 # tests/with_display.sh) or with its textures gone.
-# Usage: deb_test.sh DEB_DIR VERSION SOURCE_DIR BUILT_MURVO CASE
+# Usage: deb_test.sh DEB_DIR VERSION APP_ID SOURCE_DIR BUILT_MURVO CASE
 set -u
-DEB_DIR=$1 VERSION=$2 SOURCE=$3 BUILT=$4
+DEB_DIR=$1 VERSION=$2 app_id=$3 SOURCE=$4 BUILT=$5
 MURVO=$BUILT ASSETS=$SOURCE/assets
 source "$SOURCE/tests/e2e/lib.sh"
 
@@ -21,7 +21,6 @@ mkdir -p "$root"
 dpkg-deb -x "$deb" "$root" || { echo "deb_test: dpkg-deb cannot unpack $deb" >&2; exit 1; }
 launcher=$root/usr/games/murvo
 textures=$root/usr/share/games/murvo
-app_id=org.example.murvo
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 icon_sides="16 24 32 48 64 128 256"
@@ -154,4 +153,4 @@ case_launcher_without_textures() {
     [[ $message == *"textures' folder"*"is missing"* ]] || fail "without textures: it said '$message'"
 }
 
-run_case "$5"
+run_case "$6"
