@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the demo from the textures'
-# folder. With no display it runs on a virtual X server for a few seconds and
-# saves a screenshot instead.
+# Installs what building and running need, builds and starts the demo from
+# the textures' folder. With no display it runs on a virtual X server for a
+# few seconds and saves a screenshot instead.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --run
 "$root/scripts/build.sh" >/dev/null
 cd "$root/assets"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs what the project needs to build, run and test on a Debian machine,
-# or only the packages named. Does nothing when everything is already there;
-# needs root otherwise.
-# Usage: setup.sh [PACKAGE...]
+# Installs what the project needs on a Debian machine: with --run only what
+# building and running the demo take (scripts/run.sh), with no argument
+# that and what the tests and the release take besides, or only the
+# packages named. Does nothing when everything is already there; needs root
+# otherwise.
+# Usage: setup.sh [--run | PACKAGE...]
 set -eu
-packages=(
-    build-essential cmake pkg-config clang libclang-rt-14-dev
+# The compiler and libraries of the program and its tools, and a virtual X
+# server with a screenshot tool for machines without a display.
+run_packages=(
+    build-essential cmake pkg-config zlib1g-dev
     libsdl2-dev libbullet-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-    libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-    xvfb xauth xfonts-base xdotool x11-utils imagemagick apitrace valgrind
-    python3 python3-pil dpkg-dev
+    xvfb xfonts-base imagemagick
 )
-[ $# -eq 0 ] || packages=("$@")
+# Tests, benchmarks, fuzzing, and checking the packages.
+test_packages=(
+    clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+    xauth xdotool x11-utils apitrace valgrind python3 python3-pil
+    dpkg-dev file lintian desktop-file-utils appstream icoutils unzip
+)
+case "${1:-}" in
+    --run) packages=("${run_packages[@]}") ;;
+    "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) packages=("$@") ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

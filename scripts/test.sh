@@ -4,7 +4,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DMURVO_TESTS=ON -DMURVO_BENCH=ON
 # Extra stages (sanitizer build, fuzzing) each live in a script of their own.
 for stage in "$root"/scripts/test.d/*.sh; do
     [ -e "$stage" ] || continue

@@ -1,12 +1,20 @@
 // Writes the Windows icon resource (resource 401) from the same pixels as
 // the SDL window icon: one 32 x 32 image, 32 bits per pixel with alpha and
-// the 1-bit mask older systems draw with. Usage:
+// the 1-bit mask older systems draw with; or the desktop icon as a PNG of
+// any side, the window icon's own pixels at 32 and the same die drawn
+// smoothly at other sides. Usage:
 //   make_icon OUTPUT.ico
+//   make_icon OUTPUT.png SIDE
 // The committed platform/window_icon.ico is this program's output.
 #include "platform/icon_pixels.h"
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,15 +65,117 @@ std::vector<uint8_t> EncodeIcon()
     return out;
 }
 
+// The icon at side x side pixels as 0xAARRGGBB, row 0 at the top. Other
+// sides than the window icon's average 8 x 8 samples of the die's shape a
+// pixel, in premultiplied colour so that its rim blends into the clear.
+std::vector<uint32_t> DrawIcon(int side)
+{
+    std::vector<uint32_t> pixels(size_t(side) * side);
+    const int samples = 8;
+    const double scale = double(iconSide) / side;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (side == iconSide) {
+                pixels[size_t(y) * side + x] = IconPixel(x, y);
+                continue;
+            }
+            double sum[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const uint32_t c = IconColourAt((x + (sx + 0.5) / samples) * scale,
+                                                    (y + (sy + 0.5) / samples) * scale);
+                    const double alpha = (c >> 24) / 255.0;
+                    sum[0] += alpha;
+                    for (int i = 1; i < 4; ++i)
+                        sum[i] += alpha * ((c >> (24 - 8 * i)) & 0xFF);
+                }
+            const double count = samples * samples;
+            uint32_t pixel = uint32_t(sum[0] / count * 255.0 + 0.5) << 24;
+            for (int i = 1; i < 4 && sum[0] > 0; ++i)
+                pixel |= uint32_t(sum[i] / sum[0] + 0.5) << (24 - 8 * i);
+            pixels[size_t(y) * side + x] = pixel;
+        }
+    return pixels;
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG of the icon at side x side: 8-bit RGBA, no filter, zlib's best
+// compression; empty if zlib fails.
+std::vector<uint8_t> EncodePng(int side)
+{
+    const std::vector<uint32_t> pixels = DrawIcon(side);
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(side) * (1 + 4 * size_t(side)));
+    for (int y = 0; y < side; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < side; ++x) {
+            const uint32_t p = pixels[size_t(y) * side + x];
+            for (int shift : {16, 8, 0, 24})
+                raw.push_back(static_cast<uint8_t>(p >> shift));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return {};
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBigEndian(header, static_cast<uint32_t>(side));
+    PutBigEndian(header, static_cast<uint32_t>(side));
+    // 8 bits a sample, colour type 6 (RGBA), deflate, filter method 0, no interlace.
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+bool EndsWith(const std::string& text, const char* end)
+{
+    const size_t length = std::strlen(end);
+    return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n");
+    const std::string output = argc > 1 ? argv[1] : "";
+    std::vector<uint8_t> bytes;
+    if (argc == 2 && EndsWith(output, ".ico")) {
+        bytes = EncodeIcon();
+    } else if (argc == 3 && EndsWith(output, ".png")) {
+        char* end = nullptr;
+        const long side = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || side < 1 || side > 1024) {
+            std::fprintf(stderr, "make_icon: the side must be 1 to 1024 pixels, not '%s'\n", argv[2]);
+            return 2;
+        }
+        bytes = EncodePng(static_cast<int>(side));
+        if (bytes.empty()) {
+            std::fprintf(stderr, "make_icon: zlib could not compress the image\n");
+            return 1;
+        }
+    } else {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n       make_icon OUTPUT.png SIDE\n");
         return 2;
     }
-    const std::vector<uint8_t> bytes = EncodeIcon();
     std::FILE* file = std::fopen(argv[1], "wb");
     bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr && std::fclose(file) != 0)

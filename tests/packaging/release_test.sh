@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The release that scripts/release.sh wrote: SHA256SUMS lists the three
+# artifacts and verifies; the .deb carries the version; each zip unpacks
+# into one folder named like it, with what users run; the Windows program
+# carries a version resource with the version and product name.
+# Usage: release_test.sh DIST VERSION
+set -u
+dist=$1 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+deb=murvo_${version}_$(dpkg --print-architecture).deb
+windows=murvo-$version-windows-x64
+web=murvo-$version-web
+
+listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" 2>/dev/null | sort)
+expected=$(printf '%s\n' "$deb" "$windows.zip" "$web.zip" | sort)
+[ "$listed" = "$expected" ] || fail "SHA256SUMS lists [$(paste -sd " " <<<"$listed")], not [$(paste -sd " " <<<"$expected")]"
+(cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
+
+[ "$(dpkg-deb -f "$dist/$deb" Version 2>&1)" = "$version" ] || fail "$deb: version $(dpkg-deb -f "$dist/$deb" Version 2>&1)"
+
+# Zip $1 holds exactly one folder, named like the zip, with the files $2...
+zip_holds() {
+    local zip=$1 folder=${1%.zip}
+    shift
+    local entries
+    entries=$(unzip -Z1 "$dist/$zip" 2>&1) || { fail "$zip: cannot be read: $entries"; return; }
+    local outside
+    outside=$(grep -v "^$folder/" <<<"$entries")
+    [ -z "$outside" ] || fail "$zip: entries outside $folder/: $(paste -sd " " <<<"$outside")"
+    for file in "$@"; do
+        grep -qx "$folder/$file" <<<"$entries" || fail "$zip: no $folder/$file"
+    done
+}
+textures=(floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp)
+zip_holds "$windows.zip" murvo.exe README.txt "${textures[@]}"
+zip_holds "$web.zip" index.html murvo.js murvo.wasm textures.data textures.js README.txt
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unzip -p "$dist/$windows.zip" "$windows/murvo.exe" >"$work/murvo.exe"
+if wrestool -x --raw -t16 "$work/murvo.exe" >"$work/version.res" 2>"$work/wrestool.log" &&
+    [ -s "$work/version.res" ]; then
+    "$here/version_resource.py" <"$work/version.res" >"$work/version.txt" || fail "murvo.exe: unreadable version resource"
+    for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" "FileVersion=$version" \
+        "ProductVersion=$version" ProductName=Murvo OriginalFilename=murvo.exe; do
+        grep -qx "$line" "$work/version.txt" || fail "murvo.exe: version resource without $line: $(paste -sd ' ' "$work/version.txt")"
+    done
+else
+    fail "murvo.exe: no version resource $(cat "$work/wrestool.log")"
+fi
+
+if [ "$failures" -eq 0 ]; then
+    echo "release: passed"
+    exit 0
+fi
+echo "release: $failures check(s) failed" >&2
+exit 1
