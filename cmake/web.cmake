@@ -1,9 +1,9 @@
-# The page: murvo.html from our own shell (platform/web_shell.html) with
+# The page: murvo.html from our own shell (platform/web/web_shell.html) with
 # murvo.js and murvo.wasm beside it, and the eight textures packed as preload
 # data (textures.data, loaded by textures.js) that the BMP loader reads from
 # the in-memory file system, so the program finds them in its working folder
 # as on the desktop.
-set(webShell ${PROJECT_SOURCE_DIR}/platform/web_shell.html)
+set(webShell ${PROJECT_SOURCE_DIR}/platform/web/web_shell.html)
 set_target_properties(murvo PROPERTIES SUFFIX ".html")
 set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${webShell})
 target_link_options(murvo PRIVATE

@@ -5,7 +5,7 @@
 // smoothly at other sides. Usage:
 //   make_icon OUTPUT.ico
 //   make_icon OUTPUT.png SIDE
-// The committed platform/window_icon.ico is this program's output.
+// The committed platform/win32/window_icon.ico is this program's output.
 #include "platform/icon_pixels.h"
 
 #include <zlib.h>

@@ -1,5 +1,5 @@
 # Writes the Windows icon resource and the desktop icons from the icon pixels:
-#   build/make_icon platform/window_icon.ico
+#   build/make_icon platform/win32/window_icon.ico
 #   build/make_icon murvo.png 48
 find_package(ZLIB REQUIRED)
 add_executable(make_icon ${CMAKE_CURRENT_LIST_DIR}/make_icon.cpp)

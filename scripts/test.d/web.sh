@@ -42,4 +42,4 @@ for variant in missing-3 truncated-3 floor-120; do texture_variant $variant; don
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 MURVO_WEB_DIST="$dist" MURVO_WEB_VARIANTS="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
-    MURVO_WINDOW_ICON="$root/platform/window_icon.ico" node --test page.test.mjs devices.test.mjs
+    MURVO_WINDOW_ICON="$root/platform/win32/window_icon.ico" node --test page.test.mjs devices.test.mjs

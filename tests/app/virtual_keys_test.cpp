@@ -1,5 +1,5 @@
 // SDL keycodes reach the key table under their Windows virtual-key codes.
-#include "platform/virtual_keys.h"
+#include "platform/sdl/virtual_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -79,7 +79,7 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
     # The 32-pixel desktop icon is the window icon itself.
     local differ
     differ=$(compare -metric AE "$root/usr/share/icons/hicolor/32x32/apps/murvo.png" \
-        "$SOURCE/platform/window_icon.ico" null: 2>&1)
+        "$SOURCE/platform/win32/window_icon.ico" null: 2>&1)
     [ "$differ" = 0 ] || fail "contents: the 32x32 icon differs from the window icon in $differ pixels"
 }
 

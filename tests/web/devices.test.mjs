@@ -5,7 +5,7 @@
 // their browser meaning, the wake lock asked for again, the page's icon.
 // Needs MURVO_WEB_DIST (the built page), MURVO_LINUX_REFERENCE (a PPM of the
 // Linux build's resting picture) and MURVO_WINDOW_ICON (the window icon,
-// platform/window_icon.ico); scripts/test.d/web.sh sets them.
+// platform/win32/window_icon.ico); scripts/test.d/web.sh sets them.
 //
 // The cases use the page's own script (`evaluate`), keys and pointer
 // presses only, so that they can run in other engines' drivers too; the
@@ -215,7 +215,7 @@ async function pressUp(page, device) {
 }
 
 // The drawing buffer the page promises: a pixel for each device pixel, up to
-// 1600 x 1200 pixels in all (see WebFitCanvas in platform/web_platform.cpp).
+// 1600 x 1200 pixels in all (see WebFitCanvas in platform/web/web_platform.cpp).
 const bufferFor = ([width, height], density) => {
   const scale = Math.min(density, Math.sqrt((1600 * 1200) / (width * height)));
   return [Math.round(width * scale), Math.round(height * scale)];

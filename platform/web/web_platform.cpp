@@ -1,5 +1,5 @@
 // The platform steps in the browser, over Emscripten's HTML5 API; the page is
-// platform/web_shell.html. What differs from the desktop:
+// platform/web/web_shell.html. What differs from the desktop:
 // - The window is the page's canvas "#canvas"; the title is the page's title
 //   and the window icon the page's icon. There is one window, no class and
 //   no device context of its own: the class records the window procedure

@@ -4,8 +4,8 @@
 // when the window is made (X11 binds a window's visual at creation), so the
 // window asks for it and ChoosePixelFormat reports whether it was met.
 #include "platform/platform.h"
-#include "platform/virtual_keys.h"
-#include "platform/window_icon.h"
+#include "platform/sdl/virtual_keys.h"
+#include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
 #include <malloc.h>

@@ -1,5 +1,5 @@
 // SDL keycodes to the Windows virtual-key codes that index `keyDown`.
-#include "platform/virtual_keys.h"
+#include "platform/sdl/virtual_keys.h"
 
 #include <SDL_keycode.h>
 
