@@ -60,12 +60,12 @@ int RunDemo()
             continue;
         }
         // Tested before the swap: the frame just drawn is not shown.
-        if (keyDown[VK_ESCAPE]) {
+        if (keyDown[VIRTUAL_KEY_ESCAPE]) {
             done = 1;
             continue;
         }
         platformOps.SwapBuffers(windowDC);
-        if (keyDown[VK_SPACE])
+        if (keyDown[VIRTUAL_KEY_SPACE])
             RestartScene();
     }
 

@@ -3,6 +3,7 @@
 // of it. Opened once at start, closed once at the end.
 #pragma once
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 extern PlatformWindow* mainWindow;         // the window; null while closed
@@ -10,9 +11,6 @@ extern PlatformDC* windowDC;               // its device context; null while clo
 extern PlatformContext* glContext;         // its GL context; null while closed
 extern unsigned char keyDown[256];         // 1 while the key of that virtual-key code is held
 extern PixelFormatRequest pixelFormatRequest;  // filled on the first open, kept for the run
-
-// Virtual-key codes the main loop reads.
-enum { VK_ESCAPE = 0x1B, VK_SPACE = 0x20 };
 
 int OpenRenderWindow(const char* title, int width, int height, int colorBits);
 void CloseRenderWindow();

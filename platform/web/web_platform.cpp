@@ -44,6 +44,7 @@
 // - The screen is kept on with a wake lock where the browser grants one,
 //   asked for again whenever the page is shown again.
 #include "platform/icon_pixels.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/web_gl.h"
 
@@ -67,10 +68,6 @@ int canvasWidth = 0;
 int canvasHeight = 0;
 // Set while the window's GL context is lost.
 int contextLost = 0;
-
-// Virtual-key codes of the keys the program reads.
-const int keySpace = 0x20;
-const int keyEscape = 0x1B;
 
 WindowProcedure windowProcedure = nullptr;
 // Set while a message box is up: keys then belong to the box.
@@ -148,15 +145,40 @@ struct NamedKey {
 
 // DOM key codes outside the letter, digit and function-key ranges.
 const NamedKey namedKeys[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09},         {"Enter", 0x0D},        {"NumpadEnter", 0x0D},
-    {"Pause", 0x13},     {"CapsLock", 0x14},    {"Escape", 0x1B},       {"Space", 0x20},
-    {"PageUp", 0x21},    {"PageDown", 0x22},    {"End", 0x23},          {"Home", 0x24},
-    {"ArrowLeft", 0x25}, {"ArrowUp", 0x26},     {"ArrowRight", 0x27},   {"ArrowDown", 0x28},
-    {"PrintScreen", 0x2C}, {"Insert", 0x2D},    {"Delete", 0x2E},
-    {"ShiftLeft", 0x10}, {"ShiftRight", 0x10},  {"ControlLeft", 0x11},  {"ControlRight", 0x11},
-    {"AltLeft", 0x12},   {"AltRight", 0x12},    {"MetaLeft", 0x5B},     {"MetaRight", 0x5C},
-    {"NumpadMultiply", 0x6A}, {"NumpadAdd", 0x6B}, {"NumpadSubtract", 0x6D}, {"NumpadDecimal", 0x6E},
-    {"NumpadDivide", 0x6F}, {"NumLock", 0x90},  {"ScrollLock", 0x91},
+    {"Backspace", VIRTUAL_KEY_BACKSPACE},
+    {"Tab", VIRTUAL_KEY_TAB},
+    {"Enter", VIRTUAL_KEY_RETURN},
+    {"NumpadEnter", VIRTUAL_KEY_RETURN},
+    {"Pause", VIRTUAL_KEY_PAUSE},
+    {"CapsLock", VIRTUAL_KEY_CAPS_LOCK},
+    {"Escape", VIRTUAL_KEY_ESCAPE},
+    {"Space", VIRTUAL_KEY_SPACE},
+    {"PageUp", VIRTUAL_KEY_PAGE_UP},
+    {"PageDown", VIRTUAL_KEY_PAGE_DOWN},
+    {"End", VIRTUAL_KEY_END},
+    {"Home", VIRTUAL_KEY_HOME},
+    {"ArrowLeft", VIRTUAL_KEY_LEFT},
+    {"ArrowUp", VIRTUAL_KEY_UP},
+    {"ArrowRight", VIRTUAL_KEY_RIGHT},
+    {"ArrowDown", VIRTUAL_KEY_DOWN},
+    {"PrintScreen", VIRTUAL_KEY_PRINT_SCREEN},
+    {"Insert", VIRTUAL_KEY_INSERT},
+    {"Delete", VIRTUAL_KEY_DELETE},
+    {"ShiftLeft", VIRTUAL_KEY_SHIFT},
+    {"ShiftRight", VIRTUAL_KEY_SHIFT},
+    {"ControlLeft", VIRTUAL_KEY_CONTROL},
+    {"ControlRight", VIRTUAL_KEY_CONTROL},
+    {"AltLeft", VIRTUAL_KEY_ALT},
+    {"AltRight", VIRTUAL_KEY_ALT},
+    {"MetaLeft", VIRTUAL_KEY_LEFT_WINDOWS},
+    {"MetaRight", VIRTUAL_KEY_RIGHT_WINDOWS},
+    {"NumpadMultiply", VIRTUAL_KEY_MULTIPLY},
+    {"NumpadAdd", VIRTUAL_KEY_ADD},
+    {"NumpadSubtract", VIRTUAL_KEY_SUBTRACT},
+    {"NumpadDecimal", VIRTUAL_KEY_DECIMAL},
+    {"NumpadDivide", VIRTUAL_KEY_DIVIDE},
+    {"NumLock", VIRTUAL_KEY_NUM_LOCK},
+    {"ScrollLock", VIRTUAL_KEY_SCROLL_LOCK},
 };
 
 bool DigitSuffix(const char* text, const char* prefix, int* digit)
@@ -176,25 +198,25 @@ int VirtualKeyFromDom(const EmscriptenKeyboardEvent& event)
     const char* key = event.key;
     if (key[0] != 0 && key[1] == 0) {
         if (key[0] >= 'a' && key[0] <= 'z')
-            return 'A' + (key[0] - 'a');
+            return VIRTUAL_KEY_A + (key[0] - 'a');
         if (key[0] >= 'A' && key[0] <= 'Z')
-            return key[0];
+            return VIRTUAL_KEY_A + (key[0] - 'A');
     }
     const char* code = event.code;
     if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0)
-        return code[3];
+        return VIRTUAL_KEY_A + (code[3] - 'A');
     int digit = 0;
     if (DigitSuffix(code, "Digit", &digit))
-        return '0' + digit;
+        return VIRTUAL_KEY_0 + digit;
     if (DigitSuffix(code, "Numpad", &digit))
-        return 0x60 + digit;
+        return VIRTUAL_KEY_NUMPAD_0 + digit;
     if (code[0] == 'F') {
         int number = 0;
         const char* digits = code + 1;
         while (*digits >= '0' && *digits <= '9' && number < 100)
             number = 10 * number + (*digits++ - '0');
         if (*digits == 0 && number >= 1 && number <= 12)
-            return 0x70 + number - 1;
+            return VIRTUAL_KEY_F1 + number - 1;
     }
     for (const NamedKey& named : namedKeys)
         if (std::strcmp(code, named.code) == 0)
@@ -210,7 +232,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     WindowMessage message{WINDOW_MESSAGE_OTHER, VirtualKeyFromDom(*event), 0, 0};
     if (eventType == EMSCRIPTEN_EVENT_KEYUP)
         message.kind = WINDOW_MESSAGE_KEYUP;
-    else if (event->altKey || message.key == 0x79)
+    else if (event->altKey || message.key == VIRTUAL_KEY_F10)
         message.kind = WINDOW_MESSAGE_SYSKEYDOWN;
     else
         message.kind = WINDOW_MESSAGE_KEYDOWN;
@@ -218,7 +240,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     // The page's own use of a key the program reads (SPACE scrolls) is
     // stopped; every other key (Tab, F5, shortcuts) keeps its meaning.
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
-    const bool read = message.key == keySpace || message.key == keyEscape;
+    const bool read = message.key == VIRTUAL_KEY_SPACE || message.key == VIRTUAL_KEY_ESCAPE;
     return read && !modified ? EM_TRUE : EM_FALSE;
 }
 
@@ -671,7 +693,7 @@ void WebSwapBuffers(PlatformDC*)
         pressSwapped = 1;
     if (releaseHeld && pressSwapped) {
         releaseHeld = 0;
-        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, keySpace, 0, 0});
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, VIRTUAL_KEY_SPACE, 0, 0});
     }
 }
 
@@ -721,9 +743,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void murvo_press(int down)
         return;
     if (down) {
         pressDispatched = pressSwapped = releaseHeld = 0;
-        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYDOWN, keySpace, 0, 0}, 1);
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYDOWN, VIRTUAL_KEY_SPACE, 0, 0}, 1);
     } else if (pressSwapped) {
-        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, keySpace, 0, 0});
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, VIRTUAL_KEY_SPACE, 0, 0});
     } else {
         releaseHeld = 1;
     }

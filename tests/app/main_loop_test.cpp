@@ -74,10 +74,10 @@ struct LoopEnd {
 
 const LoopEnd loopEnds[] = {
     // ESCAPE is tested after drawing and before presenting: that frame is never shown.
-    {"ESCAPE held before the first frame", {{0, KeyDown(VK_ESCAPE)}}, {"keydown 27: 1"}},
-    {"ESCAPE held after two frames", {{2, KeyDown(VK_ESCAPE)}}, {"SwapBuffers", "SwapBuffers", "keydown 27: 1"}},
+    {"ESCAPE held before the first frame", {{0, KeyDown(VIRTUAL_KEY_ESCAPE)}}, {"keydown 27: 1"}},
+    {"ESCAPE held after two frames", {{2, KeyDown(VIRTUAL_KEY_ESCAPE)}}, {"SwapBuffers", "SwapBuffers", "keydown 27: 1"}},
     {"ESCAPE and SPACE held together",
-     {{1, KeyDown(VK_SPACE)}, {1, KeyDown(VK_ESCAPE)}},
+     {{1, KeyDown(VIRTUAL_KEY_SPACE)}, {1, KeyDown(VIRTUAL_KEY_ESCAPE)}},
      {"SwapBuffers", "keydown 32: 1", "keydown 27: 1"}},
     {"close request", {{1, closeRequest}}, {"SwapBuffers", "close: 1"}},
     // A size message is handled and the loop goes on presenting frames.
@@ -109,11 +109,11 @@ TEST_F(MainLoopTest, EndsOnEscapeOrCloseAfterTheFramesItPresentedWithExitCodeZer
 // on; a key still held comes back with its next auto-repeat.
 const LoopEnd boxTakesTheKeyboard[] = {
     {"SPACE released while the box was up",
-     {{2, KeyDown(VK_SPACE)}},
+     {{2, KeyDown(VIRTUAL_KEY_SPACE)}},
      {"SwapBuffers", "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.",
       "SwapBuffers", "SwapBuffers", "SwapBuffers"}},
     {"SPACE still held: its auto-repeat after frame 4",
-     {{2, KeyDown(VK_SPACE)}, {4, KeyDown(VK_SPACE)}},
+     {{2, KeyDown(VIRTUAL_KEY_SPACE)}, {4, KeyDown(VIRTUAL_KEY_SPACE)}},
      {"SwapBuffers", "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.",
       "SwapBuffers", "keydown 32: 1", "SwapBuffers", "box Error: Unknown DIB file format.", "SwapBuffers"}},
 };
@@ -143,7 +143,7 @@ float DieHeight() { return dieBodies[0]->GetTransform().position[1]; }
 TEST_F(MainLoopTest, SpaceHeldRebuildsTheWorldAfterEveryPresentedFrameUntilReleased)
 {
     // SPACE goes down after frame 4 and up after frame 7; ESCAPE after frame 10.
-    fake.script = {{4, KeyDown(VK_SPACE)}, {7, KeyUp(VK_SPACE)}, {10, KeyDown(VK_ESCAPE)}};
+    fake.script = {{4, KeyDown(VIRTUAL_KEY_SPACE)}, {7, KeyUp(VIRTUAL_KEY_SPACE)}, {10, KeyDown(VIRTUAL_KEY_ESCAPE)}};
     std::vector<float> heights;
     fake.onSwap = [&heights] { heights.push_back(DieHeight()); };
     EXPECT_EQ(RunDemo(), 0);
