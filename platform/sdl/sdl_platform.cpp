@@ -241,11 +241,26 @@ void SdlSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
-    SdlRegisterWindowClass, SdlUnregisterWindowClass, SdlCreateWindow,   SdlDestroyWindow,
-    SdlGetDC,               SdlReleaseDC,             SdlChoosePixelFormat, SdlSetPixelFormat,
-    SdlCreateContext,       SdlMakeCurrent,           SdlDeleteContext,  SdlShowWindow,
-    SdlPeekMessage,         SdlDispatchMessage,       SdlPostQuitMessage, SdlSwapBuffers,
-    SdlShowMessageBox,      SdlFocusWindow,           SdlGetTicks,       SdlSleep,
+    .RegisterWindowClass = SdlRegisterWindowClass,
+    .UnregisterWindowClass = SdlUnregisterWindowClass,
+    .CreateWindow = SdlCreateWindow,
+    .DestroyWindow = SdlDestroyWindow,
+    .GetDC = SdlGetDC,
+    .ReleaseDC = SdlReleaseDC,
+    .ChoosePixelFormat = SdlChoosePixelFormat,
+    .SetPixelFormat = SdlSetPixelFormat,
+    .CreateContext = SdlCreateContext,
+    .MakeCurrent = SdlMakeCurrent,
+    .DeleteContext = SdlDeleteContext,
+    .ShowWindow = SdlShowWindow,
+    .PeekMessage = SdlPeekMessage,
+    .DispatchMessage = SdlDispatchMessage,
+    .PostQuitMessage = SdlPostQuitMessage,
+    .SwapBuffers = SdlSwapBuffers,
+    .ShowMessageBox = SdlShowMessageBox,
+    .FocusWindow = SdlFocusWindow,
+    .GetTicks = SdlGetTicks,
+    .Sleep = SdlSleep,
 };
 
 PlatformOps platformOps = nativePlatformOps;

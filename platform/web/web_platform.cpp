@@ -725,11 +725,26 @@ void WebSleep(uint32_t milliseconds) { YieldUntil(emscripten_get_now() + millise
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
-    WebRegisterWindowClass, WebUnregisterWindowClass, WebCreateWindow,   WebDestroyWindow,
-    WebGetDC,               WebReleaseDC,             WebChoosePixelFormat, WebSetPixelFormat,
-    WebCreateContext,       WebMakeCurrent,           WebDeleteContext,  WebShowWindow,
-    WebPeekMessage,         WebDispatchMessage,       WebPostQuitMessage, WebSwapBuffers,
-    WebShowMessageBox,      WebFocusWindow,           WebGetTicks,       WebSleep,
+    .RegisterWindowClass = WebRegisterWindowClass,
+    .UnregisterWindowClass = WebUnregisterWindowClass,
+    .CreateWindow = WebCreateWindow,
+    .DestroyWindow = WebDestroyWindow,
+    .GetDC = WebGetDC,
+    .ReleaseDC = WebReleaseDC,
+    .ChoosePixelFormat = WebChoosePixelFormat,
+    .SetPixelFormat = WebSetPixelFormat,
+    .CreateContext = WebCreateContext,
+    .MakeCurrent = WebMakeCurrent,
+    .DeleteContext = WebDeleteContext,
+    .ShowWindow = WebShowWindow,
+    .PeekMessage = WebPeekMessage,
+    .DispatchMessage = WebDispatchMessage,
+    .PostQuitMessage = WebPostQuitMessage,
+    .SwapBuffers = WebSwapBuffers,
+    .ShowMessageBox = WebShowMessageBox,
+    .FocusWindow = WebFocusWindow,
+    .GetTicks = WebGetTicks,
+    .Sleep = WebSleep,
 };
 
 PlatformOps platformOps = nativePlatformOps;

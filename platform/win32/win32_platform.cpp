@@ -18,6 +18,11 @@
 #undef APIENTRY
 #undef CALLBACK
 #include <windows.h>
+// Entries of the operations table share these names, which windows.h makes
+// macros for its A and W variants; the calls here name the A ones.
+#undef CreateWindow
+#undef PeekMessage
+#undef DispatchMessage
 
 #include <GL/gl.h>
 
@@ -301,11 +306,26 @@ void Win32Sleep(uint32_t milliseconds) { Sleep(milliseconds); }
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
-    Win32RegisterWindowClass, Win32UnregisterWindowClass, Win32CreateWindow,      Win32DestroyWindow,
-    Win32GetDC,               Win32ReleaseDC,             Win32ChoosePixelFormat, Win32SetPixelFormat,
-    Win32CreateContext,       Win32MakeCurrent,           Win32DeleteContext,     Win32ShowWindow,
-    Win32PeekMessage,         Win32DispatchMessage,       Win32PostQuitMessage,   Win32SwapBuffers,
-    Win32ShowMessageBox,      Win32FocusWindow,           Win32GetTicks,          Win32Sleep,
+    .RegisterWindowClass = Win32RegisterWindowClass,
+    .UnregisterWindowClass = Win32UnregisterWindowClass,
+    .CreateWindow = Win32CreateWindow,
+    .DestroyWindow = Win32DestroyWindow,
+    .GetDC = Win32GetDC,
+    .ReleaseDC = Win32ReleaseDC,
+    .ChoosePixelFormat = Win32ChoosePixelFormat,
+    .SetPixelFormat = Win32SetPixelFormat,
+    .CreateContext = Win32CreateContext,
+    .MakeCurrent = Win32MakeCurrent,
+    .DeleteContext = Win32DeleteContext,
+    .ShowWindow = Win32ShowWindow,
+    .PeekMessage = Win32PeekMessage,
+    .DispatchMessage = Win32DispatchMessage,
+    .PostQuitMessage = Win32PostQuitMessage,
+    .SwapBuffers = Win32SwapBuffers,
+    .ShowMessageBox = Win32ShowMessageBox,
+    .FocusWindow = Win32FocusWindow,
+    .GetTicks = Win32GetTicks,
+    .Sleep = Win32Sleep,
 };
 
 PlatformOps platformOps = nativePlatformOps;

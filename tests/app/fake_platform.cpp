@@ -151,11 +151,26 @@ void InstallFakePlatform()
 {
     fake = FakePlatform{};
     platformOps = PlatformOps{
-        FakeRegisterWindowClass, FakeUnregisterWindowClass, FakeCreateWindow,   FakeDestroyWindow,
-        FakeGetDC,               FakeReleaseDC,             FakeChoosePixelFormat, FakeSetPixelFormat,
-        FakeCreateContext,       FakeMakeCurrent,           FakeDeleteContext,  FakeShowWindow,
-        FakePeekMessage,         FakeDispatchMessage,       FakePostQuitMessage, FakeSwapBuffers,
-        FakeShowMessageBox,      FakeFocusWindow,           FakeGetTicks,       FakeSleep,
+        .RegisterWindowClass = FakeRegisterWindowClass,
+        .UnregisterWindowClass = FakeUnregisterWindowClass,
+        .CreateWindow = FakeCreateWindow,
+        .DestroyWindow = FakeDestroyWindow,
+        .GetDC = FakeGetDC,
+        .ReleaseDC = FakeReleaseDC,
+        .ChoosePixelFormat = FakeChoosePixelFormat,
+        .SetPixelFormat = FakeSetPixelFormat,
+        .CreateContext = FakeCreateContext,
+        .MakeCurrent = FakeMakeCurrent,
+        .DeleteContext = FakeDeleteContext,
+        .ShowWindow = FakeShowWindow,
+        .PeekMessage = FakePeekMessage,
+        .DispatchMessage = FakeDispatchMessage,
+        .PostQuitMessage = FakePostQuitMessage,
+        .SwapBuffers = FakeSwapBuffers,
+        .ShowMessageBox = FakeShowMessageBox,
+        .FocusWindow = FakeFocusWindow,
+        .GetTicks = FakeGetTicks,
+        .Sleep = FakeSleep,
     };
 }
 
