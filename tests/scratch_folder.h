@@ -6,19 +6,30 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
+
+// A new, empty folder under the system's temporary folder, named `prefix`
+// and a random number. Throws std::filesystem::filesystem_error when none
+// can be made.
+inline std::filesystem::path MakeFreshFolder(const std::string& prefix)
+{
+    std::random_device seed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = base / (prefix + std::to_string(seed()));
+        if (std::filesystem::create_directory(candidate))
+            return candidate;
+    }
+    throw std::filesystem::filesystem_error("every name tried is taken", base,
+                                            std::make_error_code(std::errc::file_exists));
+}
 
 class ScratchFolder {
 public:
     // Throws std::filesystem::filesystem_error when no folder can be made.
-    explicit ScratchFolder(const std::string& prefix) : previous(std::filesystem::current_path())
+    explicit ScratchFolder(const std::string& prefix)
+        : previous(std::filesystem::current_path()), path(MakeFreshFolder(prefix))
     {
-        std::random_device seed;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-            std::filesystem::path candidate = base / (prefix + std::to_string(seed()));
-            if (std::filesystem::create_directory(candidate))
-                path = candidate;
-        }
         std::filesystem::current_path(path);
     }
     ~ScratchFolder()

@@ -8,10 +8,9 @@
 #include "scene/physics_world.h"
 #include "tests/scene/scene_test_support.h"
 #include "tests/scene/scene_window.h"
+#include "tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,11 +44,8 @@ class MainLoopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = MakeScratchDir();
-        WriteSceneTextures(folder, {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
+        WriteSceneTextures(folder.Path().string(), {{{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0},
                                      {0, 255, 0}, {0, 255, 0}, {0, 255, 0}}});
-        ASSERT_EQ(getcwd(previous, sizeof previous), previous);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
         InstallFakePlatform();
         // A loop that misses its end stops here rather than running on.
         fake.framesBeforeQuit = 20;
@@ -59,11 +55,8 @@ protected:
     {
         RestoreNativePlatform();
         std::memset(keyDown, 0, sizeof keyDown);
-        EXPECT_EQ(chdir(previous), 0);
-        RemoveScratchDir(folder);
     }
-    std::string folder;
-    char previous[4096];
+    ScratchFolder folder{"murvo-loop-"};
 };
 
 struct LoopEnd {
@@ -120,7 +113,7 @@ const LoopEnd boxTakesTheKeyboard[] = {
 
 TEST_F(MainLoopTest, KeysHeldWhenTheLoadersBoxOpensAreForgottenOnceItCloses)
 {
-    const std::string broken = folder + "/1.bmp";
+    const std::string broken = (folder.Path() / "1.bmp").string();
     for (const LoopEnd& run : boxTakesTheKeyboard) {
         SCOPED_TRACE(run.name);
         WriteSolidBmp(broken, 0, 255, 0);

@@ -1,32 +1,17 @@
 #include "scene_test_support.h"
 
-#include <dirent.h>
-#include <unistd.h>
+#include "tests/scratch_folder.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
-std::string MakeScratchDir()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/murvo_scene_XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr)
-        throw std::runtime_error("cannot make a scratch directory");
-    return pattern;
-}
+std::string MakeScratchDir() { return MakeFreshFolder("murvo_scene_").string(); }
 
 void RemoveScratchDir(const std::string& dir)
 {
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                std::remove((dir + "/" + name).c_str());
-        }
-        closedir(listing);
-    }
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 namespace {

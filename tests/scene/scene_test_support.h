@@ -8,7 +8,7 @@
 
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeScratchDir();
-// Removes the directory and the files in it (not recursive).
+// Removes the directory and everything in it.
 void RemoveScratchDir(const std::string& dir);
 
 // Writes a 24-bit BMP of `width` x `height` pixels given as red, green,

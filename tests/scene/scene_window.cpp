@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 void WriteSceneTextures(const std::string& dir, const std::array<std::array<unsigned char, 3>, 8>& colors)
 {
@@ -29,7 +31,9 @@ uint32_t FastTicks()
 
 bool OpenSceneWindow(const std::string& dir)
 {
-    if (chdir(dir.c_str()) != 0)
+    std::error_code failed;
+    std::filesystem::current_path(dir, failed);
+    if (failed)
         return false;
     platformOps.GetTicks = FastTicks;
     return OpenRenderWindow("scene test", 800, 600, 16) != 0;

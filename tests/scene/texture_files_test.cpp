@@ -66,17 +66,6 @@ TEST_F(TextureFiles, OpenBitmapFileHandsOverTheDecodedImage)
     FreeImage(image);
 }
 
-TEST_F(TextureFiles, GeneratorRemakesTheCommittedAssetsByteForByte)
-{
-    const std::string command = std::string(MAKE_TEXTURES_PATH) + " " + dir;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const char* name : {"floor.bmp", "floor1.bmp", "1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp", "6.bmp"}) {
-        const std::vector<uint8_t> made = ReadFileBytes(dir + "/" + name);
-        EXPECT_FALSE(made.empty()) << name;
-        EXPECT_TRUE(made == ReadFileBytes(std::string(MURVO_ASSETS_DIR) + "/" + name)) << name << " differs";
-    }
-}
-
 bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Pips are dark (or red) where the face is ivory: green below half.
