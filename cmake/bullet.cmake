@@ -12,7 +12,8 @@ endif()
 
 set(bulletSourceDir ${MURVO_BULLET_SOURCE}/src)
 if(NOT EXISTS ${bulletSourceDir}/btBulletDynamicsCommon.h)
-  message(FATAL_ERROR "MURVO_BULLET_SOURCE=${MURVO_BULLET_SOURCE} holds no Bullet source")
+  message(FATAL_ERROR "MURVO_BULLET_SOURCE=${MURVO_BULLET_SOURCE} holds no Bullet source: "
+    "scripts/bullet-source.sh DIR unpacks Debian's into DIR/bullet")
 endif()
 # Each folder holds exactly what Debian's library of the same name is built
 # from; the default single precision, as Debian's libbullet-dev.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version into dist/web/: index.html (the page), murvo.js
 # and murvo.wasm (the program), textures.data and textures.js (the eight
-# textures as preload data). Installs what is missing first (needs root
-# then), and builds Bullet for the target from Debian's source of it.
-# Extra arguments go to cmake.
+# textures as preload data), from the web preset into build-web/. Installs
+# what is missing first (needs root then), and builds Bullet for the target
+# from Debian's source of it, unpacked where the preset looks for it. Extra
+# arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-web"
@@ -13,10 +14,10 @@ dist="$root/dist/web"
 
 # Emscripten's optimiser needs the JavaScript parser Debian installs there.
 export NODE_PATH=/usr/share/nodejs
-bullet=$("$root/scripts/bullet-source.sh" "$build/source")
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DMURVO_BULLET_SOURCE="$bullet" -DMURVO_TESTS=OFF -DMURVO_BENCH=OFF "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+"$root/scripts/bullet-source.sh" "$build/source" >/dev/null
+cd "$root"
+cmake --preset web "$@" >/dev/null
+cmake --build --preset web -j "$(nproc)"
 
 rm -rf "$dist"
 mkdir -p "$dist"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Windows program (and its tests) with mingw-w64 into
-# build-windows/ and packs dist/murvo-VERSION-windows-x64.zip: a folder of
-# that name holding murvo.exe, the eight textures beside it and a
-# README.txt. Prints the zip's path. On a fresh Debian machine, as root, it
-# first installs what is missing; Bullet comes from Debian's source package.
-# Extra arguments go to cmake.
+# Builds the Windows program (and its tests) with mingw-w64 from the
+# windows preset, into build-windows/, and packs
+# dist/murvo-VERSION-windows-x64.zip: a folder of that name holding
+# murvo.exe, the eight textures beside it and a README.txt. Prints the
+# zip's path. On a fresh Debian machine, as root, it first installs what is
+# missing; Bullet comes from Debian's source package, unpacked where the
+# preset looks for it. Extra arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-windows
@@ -14,10 +15,10 @@ build=$root/build-windows
 "$root/scripts/setup.sh" cmake make g++-mingw-w64-x86-64-posix dpkg-dev googletest \
     wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri
 
-bullet=$("$root/scripts/bullet-source.sh" "$build/src")
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DMURVO_BULLET_SOURCE="$bullet" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+"$root/scripts/bullet-source.sh" "$build/src" >/dev/null
+cd "$root"
+cmake --preset windows "$@" >/dev/null
+cmake --build --preset windows -j "$(nproc)" >/dev/null
 
 # The zip, from the tree's install rules (packaging/): murvo.exe stripped,
 # the textures and a README.txt, all in one folder named like the zip.
