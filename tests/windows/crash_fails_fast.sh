@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a program that crashes under Wine as the windowed tests run (a
 # session of its own on a display) and passes when the crash ends it at
-# once with a failure and Wine's report of the exception, as a crashing
-# test must end; a crash dialog would keep it waiting until CTest's timeout.
+# once with a failing status and Wine's note of the fault, as a crashing
+# test must end: never waiting on a crash dialog until CTest's timeout, and
+# never with status 0.
 # Usage: crash_fails_fast.sh WINE_PREFIX CRASHING_PROGRAM
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,9 +14,9 @@ if [ "$status" -eq 0 ]; then
     echo "$output"
     exit 1
 fi
-if ! grep -q "Unhandled exception" <<<"$output"; then
-    echo "crash_fails_fast: exit status $status without Wine's exception report; output:"
+if ! grep -q "Unhandled page fault" <<<"$output"; then
+    echo "crash_fails_fast: exit status $status without Wine's note of the fault; output:"
     echo "$output"
     exit 1
 fi
-echo "crash_fails_fast: failed with status $status and Wine's backtrace"
+echo "crash_fails_fast: failed with status $status and Wine's note of the fault"

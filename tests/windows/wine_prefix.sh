@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix PREFIX once (about 15 s and 700 MB), safely when
 # several tests ask at the same time; does nothing when it is ready. A
-# program that crashes there ends at once with Wine's backtrace on standard
-# error: Wine's crash dialog, which would wait for a click, is off.
+# program that crashes there ends at once, its exit status the exception's
+# code, with Wine's one-line note of the fault on standard error: no
+# debugger starts. Wine's own (winedbg) would show a crash dialog that
+# waits for a click, and without it, it ends the program with status 0 as
+# often as not, which would pass a crashed test.
 # Usage: wine_prefix.sh PREFIX
 set -eu
 prefix=$1
 # The marker names what the prefix was made with; an older one is made again.
-ready="$prefix/.ready-no-crash-dialog"
+ready="$prefix/.ready-no-debugger"
 [ -f "$ready" ] && exit 0
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
@@ -22,6 +25,8 @@ wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 # No display: nothing asks to install Wine's Mono or Gecko.
 env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init >/dev/null 2>&1
-env -u DISPLAY "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# An empty debugger command cannot start, so none does.
+env -u DISPLAY "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
 "$wineserver" -w
 touch "$ready"

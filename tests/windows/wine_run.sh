@@ -22,4 +22,7 @@ wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || wine=wine
 [ -x "$wineserver" ] || wineserver=wineserver
 [ "$new_session" = 0 ] || "$wineserver" -w
-"$wine" "$@" 2> >(tr -d '\r' >&2) | tr -d '\r'
+# Each stream through a filter of its own, both waited for, so that no last
+# line is lost: standard error into the first, standard output past it on
+# descriptor 3 into the second.
+{ "$wine" "$@" 2>&1 1>&3 3>&- | tr -d '\r' >&2; } 3>&1 | tr -d '\r'
