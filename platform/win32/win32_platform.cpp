@@ -14,15 +14,7 @@
 //   information, or none.
 #include "platform/platform.h"
 
-// Defined for the shared code's GL headers; windows.h defines its own.
-#undef APIENTRY
-#undef CALLBACK
-#include <windows.h>
-// Entries of the operations table share these names, which windows.h makes
-// macros for its A and W variants; the calls here name the A ones.
-#undef CreateWindow
-#undef PeekMessage
-#undef DispatchMessage
+#include "platform/win32/windows_api.h"
 
 #include <GL/gl.h>
 

@@ -8,14 +8,7 @@
 // without swap control do.
 #include "platform/platform.h"
 
-// Defined for the shared code's GL headers; windows.h defines its own.
-#undef APIENTRY
-#undef CALLBACK
-#include <windows.h>
-// The platform's entries bear the names these stand for.
-#undef CreateWindow
-#undef PeekMessage
-#undef DispatchMessage
+#include "platform/win32/windows_api.h"
 
 #include <GL/gl.h>
 
