@@ -76,19 +76,35 @@ export async function launchBrowser() {
 
 // Records every glClear of the page's WebGL contexts (each frame starts with
 // one) and every present: the swap's copy of the frame to the canvas, the
-// only time the program draws into the canvas's own framebuffer.
+// only time the program draws into the canvas's own framebuffer. Each
+// present also records in murvoFrameWork how long the program worked after
+// the present before it: from that present to the last draw call before
+// the frame's wait (the copy, the physics step and the GL subset's drawing).
 function recordClears() {
   window.murvoClears = [];
   window.murvoPresents = [];
+  window.murvoFrameWork = [];
+  let lastDraw = 0;
   const clear = WebGLRenderingContext.prototype.clear;
   WebGLRenderingContext.prototype.clear = function (mask) {
     window.murvoClears.push(performance.now());
     return clear.call(this, mask);
   };
+  const drawArrays = WebGLRenderingContext.prototype.drawArrays;
+  WebGLRenderingContext.prototype.drawArrays = function (...draw) {
+    const result = drawArrays.apply(this, draw);
+    lastDraw = performance.now();
+    return result;
+  };
   const bindFramebuffer = WebGLRenderingContext.prototype.bindFramebuffer;
   WebGLRenderingContext.prototype.bindFramebuffer = function (target, framebuffer) {
-    if (framebuffer === null)
-      window.murvoPresents.push(performance.now());
+    if (framebuffer === null) {
+      const now = performance.now();
+      const presents = window.murvoPresents;
+      if (presents.length && lastDraw >= presents[presents.length - 1])
+        window.murvoFrameWork.push(lastDraw - presents[presents.length - 1]);
+      presents.push(now);
+    }
     return bindFramebuffer.call(this, target, framebuffer);
   };
 }
