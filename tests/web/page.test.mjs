@@ -73,6 +73,19 @@ before(async () => {
 });
 after(() => server?.close());
 
+test('the page carries the eight textures of assets/ byte for byte', () => {
+  const dist = process.env.MURVO_WEB_DIST;
+  const loader = fs.readFileSync(`${dist}/textures.js`, 'utf8');
+  const { files } = JSON.parse(loader.match(/loadPackage\((\{.*\})\)/)[1]);
+  const data = fs.readFileSync(`${dist}/textures.data`);
+  const names = files.map((file) => file.filename).sort();
+  assert.deepEqual(names, ['/1.bmp', '/2.bmp', '/3.bmp', '/4.bmp', '/5.bmp', '/6.bmp', '/floor.bmp', '/floor1.bmp']);
+  for (const { filename, start, end } of files) {
+    const asset = fs.readFileSync(new URL(`../../assets${filename}`, import.meta.url));
+    assert.ok(data.subarray(start, end).equals(asset), `${filename} differs from assets${filename}`);
+  }
+});
+
 for (const engine of selectedEngines()) {
   describe(`the page in ${engine.name}`, () => {
     let session;
