@@ -27,11 +27,19 @@ import { canvasPixels, decodePng, launchBrowser, openPage } from './harness.mjs'
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The pointers a case can press with: a mouse button or a finger.
+function pointerType(type) {
+  if (type !== 'mouse' && type !== 'touch')
+    throw new Error(`no pointer of type "${type}": "mouse" or "touch"`);
+  return type;
+}
+
 // A visit through puppeteer: Chromium over its DevTools protocol, Firefox
 // over WebDriver BiDi, whose keys are named by the character they type
 // (`keys` maps the names the cases use). `page` stays reachable for
 // engine-specific cases.
 function puppeteerVisit(page, keys = {}) {
+  let touch = null;
   return {
     page,
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
@@ -41,16 +49,16 @@ function puppeteerVisit(page, keys = {}) {
     keyUp: (key) => page.keyboard.up(keys[key] ?? key),
     click: (selector) => page.click(selector),
     async pointerDown(type, x, y) {
-      if (type === 'touch') {
-        this.touch = await page.touchscreen.touchStart(x, y);
-      } else {
-        await page.mouse.move(x, y);
-        await page.mouse.down();
+      if (pointerType(type) === 'touch') {
+        touch = await page.touchscreen.touchStart(x, y);
+        return;
       }
+      await page.mouse.move(x, y);
+      await page.mouse.down();
     },
     async pointerUp(type) {
-      if (type === 'touch')
-        await this.touch.end();
+      if (pointerType(type) === 'touch')
+        await touch.end();
       else
         await page.mouse.up();
     },
@@ -109,7 +117,7 @@ const webDriverKeys = { Space: Key.SPACE, Escape: Key.ESCAPE, Enter: Key.ENTER, 
 // that the test server adds the harness's recorders to it.
 function webDriverVisit(driver) {
   const pointers = {};
-  const pointer = (type) => (pointers[type] ??= new Pointer(`murvo ${type}`, type));
+  const pointer = (type) => (pointers[pointerType(type)] ??= new Pointer(`murvo ${type}`, type));
   // Arguments go over as JSON, the function as its source.
   const run = (fn, args) => driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
   return {
