@@ -208,11 +208,11 @@ export const engines = [
     cannot: {
       // Measured on this kind of machine: a page that only clears an
       // 800 x 600 WebGL canvas gets animation frames 25 ms apart (median,
-      // 39 ms at the 90th percentile), and a message posted to the page
+      // 39 ms at the 90th percentile), and a message posted to our page
       // waits up to 20-40 ms behind such a rendering update, so the program
       // resumes late after its waits (median gap 27 ms, never under 23 ms).
-      framePacing: 'WebKitGTK composites each frame on Mesa\'s software renderer in 15-40 ms, ' +
-                   'so the program resumes late after its waits',
+      framePacing: 'WebKitGTK\'s rendering updates take 15-40 ms on Mesa\'s software renderer, ' +
+                   'and the program resumes from its waits only after them',
       touch: 'WebKitWebDriver on WebKitGTK sends touch actions as a mouse (pointerType "mouse", no touch events)',
     },
   },
