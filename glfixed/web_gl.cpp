@@ -37,7 +37,7 @@
 //   is incomplete and leaves texturing off, as on the desktop;
 // - a value the subset does not implement is refused with GL_INVALID_ENUM,
 //   so glGetError tells rather than the picture going wrong.
-#include "platform/web_gl.h"
+#include "glfixed/web_gl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
