@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ namespace {
 // The calls a case makes, once bound to Mesa and once to the pipeline.
 struct GlCalls {
     void (*MatrixMode)(GLenum mode);
-    void (*LoadIdentity)();
     void (*PushMatrix)();
     void (*PopMatrix)();
     void (*Translatef)(GLfloat x, GLfloat y, GLfloat z);
@@ -31,7 +31,6 @@ struct GlCalls {
     void (*Perspective)(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
     void (*Lightfv)(GLenum light, GLenum name, const GLfloat* values);
     void (*Enable)(GLenum capability);
-    void (*ShadeModel)(GLenum mode);
     void (*Normal3f)(GLfloat x, GLfloat y, GLfloat z);
     void (*TexCoord2f)(GLfloat s, GLfloat t);
     void (*Color4f)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
@@ -40,10 +39,9 @@ struct GlCalls {
     void (*End)();
 };
 
-const GlCalls mesaCalls = {glMatrixMode, glLoadIdentity, glPushMatrix, glPopMatrix, glTranslatef,
-                           glRotatef,    glMultMatrixf,  gluPerspective, glLightfv, glEnable,
-                           glShadeModel, glNormal3f,     glTexCoord2f, glColor4f,  glBegin,
-                           glVertex3f,   glEnd};
+const GlCalls mesaCalls = {glMatrixMode, glPushMatrix, glPopMatrix,  glTranslatef, glRotatef,
+                           glMultMatrixf, gluPerspective, glLightfv, glEnable,     glNormal3f,
+                           glTexCoord2f,  glColor4f,      glBegin,   glVertex3f,   glEnd};
 
 // The pipeline's state for the case being run, and the triangles it made.
 FixedFunctionState pipeline;
@@ -51,7 +49,6 @@ std::vector<OutputVertex> pipelineTriangles;
 
 const GlCalls pipelineCalls = {
     [](GLenum mode) { SelectMatrixStack(pipeline.matrices, mode); },
-    [] { CurrentMatrix(pipeline.matrices) = identityMatrix; },
     [] { PushMatrix(pipeline.matrices); },
     [] { PopMatrix(pipeline.matrices); },
     [](GLfloat x, GLfloat y, GLfloat z) { TranslateCurrentMatrix(pipeline.matrices, x, y, z); },
@@ -68,7 +65,6 @@ const GlCalls pipelineCalls = {
         SetLight(pipeline.lighting, pipeline.matrices.modelview.back(), light, name, values);
     },
     [](GLenum capability) { *PipelineCapability(pipeline, capability) = true; },
-    [](GLenum mode) { SetShadeModel(pipeline.primitive, mode); },
     [](GLfloat x, GLfloat y, GLfloat z) {
         const float normal[3] = {x, y, z};
         std::copy(normal, normal + 3, pipeline.primitive.normal);
@@ -266,6 +262,8 @@ struct PipelineCase {
     const char* name;
     void (*draw)(const GlCalls& gl);
 };
+
+void PrintTo(const PipelineCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 const PipelineCase pipelineCases[] = {
     {"ModelviewAndProjection", ModelviewAndProjection},
