@@ -1,14 +1,14 @@
 // OpenGL 1.1 and gluPerspective in the browser: the fixed-function subset the
 // scene draws with, over WebGL 1. WebGL has no immediate mode, matrix stacks
-// or lighting, so those are the pipeline's beside this file (matrix_stack,
-// lighting, assembly, textures; see fixed_function_state.h), which keeps GL's
-// state and makes no WebGL call: glBegin/glEnd gather vertices, and glEnd has
-// the pipeline transform them by the two matrix stacks and light them per
-// vertex as desktop GL does (eye coordinates, default material, ambient and
-// diffuse terms), then draws the triangles through one small shader that
-// modulates the texture. Everything WebGL has itself (depth, stencil, blending, colour
-// mask, clears, textures) goes straight through Emscripten's emscripten_gl*
-// entry points, so GL errors come from WebGL as they would from a driver.
+// or lighting, so those are the pipeline's, in the files beside this one
+// (see fixed_function_state.h), which keep GL's state and make no WebGL
+// call: glBegin/glEnd gather vertices, and glEnd has the pipeline transform
+// them by the two matrix stacks and light them per vertex as desktop GL does
+// (eye coordinates, default material, ambient and diffuse terms), then draws
+// the triangles through one small shader that modulates the texture.
+// Everything WebGL has itself (depth, stencil, blending, colour mask,
+// clears, textures) goes straight through Emscripten's emscripten_gl* entry
+// points, so GL errors come from WebGL as they would from a driver.
 // The browser shows the canvas whenever the program yields, drawn or not,
 // so drawing goes to a back buffer of our own (a framebuffer with the depth
 // and stencil asked for) and only the swap copies it to the canvas: what is
