@@ -356,7 +356,8 @@ std::vector<Corner> PipelineCorners(const PipelineCase& testCase)
 std::string Describe(const Corner& corner)
 {
     char text[256];
-    std::snprintf(text, sizeof text, "window (%.4f %.4f %.7f) w %.4f, colour (%.4f %.4f %.4f %.4f), texture (%.4f %.4f)",
+    std::snprintf(text, sizeof text,
+                  "window (%.4f %.4f %.7f) w %.4f, colour (%.4f %.4f %.4f %.4f), texture (%.4f %.4f)",
                   corner.window[0], corner.window[1], corner.window[2], corner.window[3], corner.color[0],
                   corner.color[1], corner.color[2], corner.color[3], corner.texCoord[0], corner.texCoord[1]);
     return text;
