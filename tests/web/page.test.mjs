@@ -58,8 +58,28 @@ const frameCount = (visit) => visit.evaluate(() => window.murvoClears.length);
 // Waits until the page has started `count` more frames than `after`.
 const waitForFrames = (visit, count, after = 0) =>
   visit.waitFor((n) => window.murvoClears.length >= n, after + count, { timeout: 30000 });
-const waitForEnd = (visit) =>
-  visit.waitFor(() => document.querySelector('#status').textContent.includes('ended'), null, { timeout: 10000 });
+const waitForStatus = (visit, pattern, timeout = 10000) =>
+  visit.waitFor((source) => new RegExp(source).test(document.querySelector('#status').textContent),
+                pattern.source, { timeout });
+const waitForEnd = (visit) => waitForStatus(visit, /ended/);
+
+// The middle of the canvas, in CSS pixels of the page's window.
+const canvasMiddle = (visit) => visit.evaluate(() => {
+  const box = document.querySelector('#canvas').getBoundingClientRect();
+  return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
+});
+
+// The page's WebGL context lost, as a GPU reset or a phone reclaiming a
+// background tab's graphics loses it, and given back.
+const loseContext = (visit) => visit.evaluate(() => {
+  window.murvoLoss = document.querySelector('#canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+  window.murvoLoss.loseContext();
+});
+const restoreContext = (visit) => visit.evaluate(() => window.murvoLoss.restoreContext());
+
+// The page's errors, less the browser's own notices of a lost context.
+const pageErrors = async (visit) =>
+  (await visit.errors()).filter((text) => !/CONTEXT_LOST_WEBGL|context lost/i.test(text));
 
 let server, origin;
 before(async () => {
@@ -147,6 +167,8 @@ for (const engine of selectedEngines()) {
         assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
       });
 
+      // The dice held at the start of a throw, as SPACE holds them.
+      let atStart;
       test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
         assert.ok(resting, 'needs the resting picture');
         await visit.keyDown('Space');
@@ -157,8 +179,70 @@ for (const engine of selectedEngines()) {
         await visit.keyUp('Space');
         assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
         assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
+        atStart = held;
         const restingAgain = await restingPicture(visit);
         assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
+      });
+
+      // A press on the canvas is SPACE: a tap, however short, throws; a
+      // press held keeps the dice at the start; its release throws them.
+      // Each begins and ends with the dice at rest.
+      const pointers = [
+        { type: 'mouse', name: 'the mouse button', needs: [] },
+        { type: 'touch', name: 'a finger', needs: ['touch'] },
+      ];
+      for (const { type, name, needs } of pointers) {
+        test(`a press on the canvas with ${name}: a tap throws the dice, held it keeps them at the start, let go it throws them`,
+             { skip: skipUnless(engine, ...needs) }, async () => {
+          assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
+          const [x, y] = await canvasMiddle(visit);
+          await visit.pointerDown(type, x, y);
+          await visit.pointerUp(type);
+          await sleep(200);
+          assert.ok(compare(await visit.canvasPixels(), resting).worstTile > 20, 'the tap did not throw the dice');
+          await visit.pointerDown(type, x, y);
+          await sleep(300);
+          const held = await visit.canvasPixels();
+          await sleep(300);
+          const stillHeld = await visit.canvasPixels();
+          await visit.pointerUp(type);
+          assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
+          assert.ok(compare(held, atStart).mean < 0.01, 'the press did not hold the dice where SPACE holds them');
+          const restingAgain = await restingPicture(visit);
+          assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');
+          assert.deepEqual(await visit.errors(), []);
+        });
+      }
+
+      // Lost at rest; given back half a second later, as a driver gives a
+      // context back after a GPU reset.
+      test('while the context is lost, nothing is drawn and the line says the graphics are being restored', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        await loseContext(visit);
+        await waitForStatus(visit, /lost/);
+        assert.equal(await statusText(visit), 'The graphics were lost; restoring them\u2026');
+        const frames = await frameCount(visit);
+        await sleep(500);
+        assert.equal(await frameCount(visit), frames, 'frames went on in the lost context');
+      });
+
+      test('once the context is restored, the scene is drawn again as it was and SPACE throws', async () => {
+        assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
+        const frames = await frameCount(visit);
+        await restoreContext(visit);
+        await waitForFrames(visit, 5, frames);
+        assert.match(await statusText(visit), /^SPACE throws the dice again/);
+        // What the canvas shows, not only what the program draws: a canvas
+        // left hidden or showing the browser's broken-content picture fails.
+        const { mean } = compare(await restingPicture(visit), resting);
+        console.log(`${engine.name} after the restore: mean difference ${mean.toFixed(3)} from before the loss`);
+        assert.ok(mean < 0.01, `the restored picture differs from the one before the loss by ${mean}`);
+        await visit.keyDown('Space');
+        await sleep(300);
+        const held = await visit.canvasPixels();
+        await visit.keyUp('Space');
+        assert.ok(compare(held, atStart).mean < 0.01, 'SPACE did not take the dice back to the start');
+        assert.deepEqual(await pageErrors(visit), []);
       });
 
       test('ESCAPE ends the demo and the page says so', async () => {
@@ -170,8 +254,27 @@ for (const engine of selectedEngines()) {
         await sleep(300);
         assert.equal(await frameCount(visit), frames, 'frames went on after the end');
         assert.equal(await visit.evaluate(() => getComputedStyle(document.querySelector('#canvas')).visibility), 'hidden');
-        assert.deepEqual(await visit.errors(), []);
+        assert.deepEqual(await pageErrors(visit), []);
       });
+    });
+
+    test('a context lost for good: the line says so, and ESCAPE still ends the demo', async () => {
+      const visit = await session.open(`${origin}/demo/`);
+      try {
+        await waitForFrames(visit, 5);
+        await loseContext(visit);
+        await waitForStatus(visit, /lost/);
+        // The page waits a few seconds for the context to come back.
+        await waitForStatus(visit, /could not be restored/, 15000);
+        assert.equal(await statusText(visit),
+                     'The graphics were lost and could not be restored. Reload the page to start the demo again.');
+        await visit.keyDown('Escape');
+        await waitForEnd(visit);
+        await visit.keyUp('Escape');
+        assert.deepEqual(await pageErrors(visit), []);
+      } finally {
+        await visit.close();
+      }
     });
 
     // Textures that keep the demo from starting: each box in turn, in the
