@@ -6,12 +6,42 @@
 set(webShell ${PROJECT_SOURCE_DIR}/platform/web/web_shell.html)
 set_target_properties(murvo PROPERTIES SUFFIX ".html")
 set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${webShell})
+
+# The page is downloaded on every visit, and the physics step and the
+# drawing take a small part of each frame's 23 ms: everything is built for
+# size. Nothing catches exceptions, so a throw could only end the program;
+# built without them, the same error aborts it, and the page sheds the
+# unwinding support.
+foreach(target murvo murvo_app murvo_platform murvo_image murvo_physics murvo_scene
+               bullet_LinearMath bullet_BulletCollision bullet_BulletDynamics)
+  target_compile_options(${target} PRIVATE -Oz -fno-exceptions)
+endforeach()
+
+# ASYNCIFY instruments every function that may be on the stack when the
+# program suspends, and every function that makes an indirect call may be,
+# which is most of Bullet. Bullet and the physics layer over it never reach
+# the platform, so they are never on that stack: left out, they keep their
+# plain code, and what ASYNCIFY adds to the program shrinks to a fifth. A
+# name missed here only costs size; a function named here must never suspend.
+set(asyncifyRemove
+  # Bullet's classes, functions and templates, and its file-local helpers.
+  "bt*" "void bt*" "gjkepa2_impl::*" "InplaceSolverIslandCallback::*" "DebugDrawcallback::*"
+  "non-virtual thunk to DebugDrawcallback::*" "BroadphaseRayTester::*"
+  "ProcessTrianglesAction::*" "ProcessVBoundsAction::*" "SphereTriangleDetector::*"
+  "recursedeletenode(*)" "removeleaf(*)" "insertleaf(*)" "void gridRaycast*"
+  # The physics layer (physics/): the ne... interface and what it calls back.
+  "ne*" "UpdateBodyBounds(*)" "(anonymous namespace)::KeepUnsupportedAwake(*)")
+list(JOIN asyncifyRemove "," asyncifyRemove)
+
 target_link_options(murvo PRIVATE
   --shell-file ${webShell}
+  -Oz
+  -fno-exceptions
   # The main loop runs as written; the platform's sleep, swap, clock and
   # message box suspend it to give the browser its turns.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=[${asyncifyRemove}]"
   # The page starts main itself and learns from the promise when the
   # program has ended (a main that suspended never reaches exit()).
   -sINVOKE_RUN=0
@@ -23,6 +53,10 @@ target_link_options(murvo PRIVATE
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1
   -sENVIRONMENT=web
+  # The smaller allocator: the program allocates little once running.
+  -sMALLOC=emmalloc
+  # Every browser with WebGL decodes UTF-8 itself.
+  -sTEXTDECODER=2
   # Our page is small and readable as it is.
   -sMINIFY_HTML=0
 )

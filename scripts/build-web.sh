@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-web"
 dist="$root/dist/web"
 
-"$root/scripts/setup.sh" emscripten cmake make dpkg-dev python3
+"$root/scripts/setup.sh" emscripten binaryen cmake make dpkg-dev python3
 
 # Emscripten's optimiser needs the JavaScript parser Debian installs there.
 export NODE_PATH=/usr/share/nodejs

@@ -43,10 +43,10 @@
 // - The message box is a modal dialog in the page that the program waits on.
 // - The screen is kept on with a wake lock where the browser grants one,
 //   asked for again whenever the page is shown again.
+#include "glfixed/web_gl.h"
 #include "platform/icon_pixels.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "platform/web_gl.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The browser build: builds the page with scripts/build-web.sh and runs the
-# tests in tests/web/ in Debian's Chromium, headless, driven by puppeteer-core
-# (from the lock file; no browser is downloaded). The resting picture is
-# compared with the Linux build's, captured in the same run under Xvfb.
+# tests in tests/web/ in three engines: Debian's Chromium (headless) and
+# Firefox ESR, driven by puppeteer-core, and WebKitGTK's MiniBrowser through
+# WebKitWebDriver and selenium-webdriver (from the lock file; no browser is
+# downloaded). Firefox and WebKit draw WebGL only in a window: the tests run
+# on an Xvfb of their own. The resting picture is compared with the Linux
+# build's, captured in the same run under Xvfb.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work="$root/build-web/tests"
@@ -10,6 +13,8 @@ work="$root/build-web/tests"
 # Commands rather than packages: a machine may have Node.js from elsewhere.
 missing=()
 command -v chromium >/dev/null || missing+=(chromium)
+command -v firefox-esr >/dev/null || missing+=(firefox-esr)
+command -v WebKitWebDriver >/dev/null || missing+=(webkit2gtk-driver)
 command -v npm >/dev/null || missing+=(npm)
 command -v node >/dev/null || missing+=(nodejs)
 [ ${#missing[@]} -eq 0 ] || "$root/scripts/setup.sh" "${missing[@]}"
@@ -42,4 +47,4 @@ for variant in missing-3 truncated-3 floor-120; do texture_variant $variant; don
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 MURVO_WEB_DIST="$dist" MURVO_WEB_VARIANTS="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
-    MURVO_WINDOW_ICON="$root/platform/win32/window_icon.ico" node --test page.test.mjs devices.test.mjs
+    MURVO_WINDOW_ICON="$root/platform/win32/window_icon.ico" "$root/tests/with_display.sh" node --test page.test.mjs devices.test.mjs

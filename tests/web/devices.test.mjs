@@ -1,8 +1,9 @@
 // The page on the devices people open it with, in headless Chromium with
 // device emulation and real input events: a phone (touch, 3 device pixels
-// per CSS pixel), a laptop with a high-density screen, a desktop screen; a
-// WebGL context lost and restored, and one lost for good; the keys that keep
-// their browser meaning, the wake lock asked for again, the page's icon.
+// per CSS pixel), a laptop with a high-density screen, a desktop screen; the
+// keys that keep their browser meaning, the wake lock asked for again, the
+// page's icon. Presses with a mouse or a finger and a lost WebGL context at
+// the desktop's size are cases of page.test.mjs, in every engine.
 // Needs MURVO_WEB_DIST (the built page), MURVO_LINUX_REFERENCE (a PPM of the
 // Linux build's resting picture) and MURVO_WINDOW_ICON (the window icon,
 // platform/win32/window_icon.ico); scripts/test.d/web.sh sets them.
@@ -133,15 +134,6 @@ async function restingPicture(page, thrown, seconds = 40) {
   assert.fail(`the picture did not settle within ${seconds} s`);
 }
 
-const statusText = (page) => page.$eval('#status', (status) => status.textContent);
-
-const waitForStatus = (page, pattern, timeout = 10000) =>
-  page.waitForFunction((source) => new RegExp(source).test(document.querySelector('#status').textContent),
-                       { timeout }, pattern.source);
-
-// The browser's own notices of a lost context are not the page's errors.
-const pageErrors = (page) => page.errors.filter((text) => !/CONTEXT_LOST_WEBGL|context lost/i.test(text));
-
 // The page on `device` (its viewport set before the page loads); `init` runs
 // before the page's own script.
 async function openOn(browser, url, device, init) {
@@ -195,24 +187,9 @@ async function fitsScreen(page, screen) {
   return shown;
 }
 
-// A press on the canvas, by a finger or the mouse, held down or let go.
-async function pressDown(page, device) {
-  const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
-  const [x, y] = [box[0] + box[2] / 2, box[1] + box[3] / 2];
-  if (device.touch) {
-    await page.touchscreen.touchStart(x, y);
-  } else {
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-  }
-}
-
-async function pressUp(page, device) {
-  if (device.touch)
-    await page.touchscreen.touchEnd();
-  else
-    await page.mouse.up();
-}
+// The middle of the canvas, where a finger presses it.
+const canvasMiddle = (page) =>
+  page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
 
 // The drawing buffer the page promises: a pixel for each device pixel, up to
 // 1600 x 1200 pixels in all (see WebFitCanvas in platform/web/web_platform.cpp).
@@ -224,17 +201,18 @@ const bufferFor = ([width, height], density) => {
 // The devices; a case differs from another only in these numbers.
 //   css: the canvas's CSS size where it is known in advance (the window's
 //   own 800 x 600), else it only has to fit; line: what the line under the
-//   canvas says while the demo runs; press: whether presses are tried here;
-//   linux: whether the resting picture is held against the Linux build's;
-//   then: the same device changed (turned, moved to another screen).
+//   canvas says while the demo runs; touch: a touch screen, whose taps and
+//   held presses are tried here; linux: whether the resting picture is held
+//   against the Linux build's; then: the same device changed (turned, moved
+//   to another screen).
 const devices = [
   { name: 'a phone', width: 390, height: 844, density: 3, touch: true,
-    line: /^Tap the dice to throw them again/, press: true, linux: false,
+    line: /^Tap the dice to throw them again/, linux: false,
     then: { name: 'the phone turned', width: 844, height: 390 } },
   { name: 'a laptop with a high-density screen', width: 1280, height: 800, density: 2, touch: false,
-    css: [800, 600], line: /^SPACE throws the dice again/, press: false, linux: true },
+    css: [800, 600], line: /^SPACE throws the dice again/, linux: true },
   { name: 'a desktop screen, with a mouse', width: 900, height: 760, density: 1, touch: false,
-    css: [800, 600], line: /^SPACE throws the dice again/, press: true, linux: false,
+    css: [800, 600], line: /^SPACE throws the dice again/, linux: false,
     then: { name: 'the window moved to a 2x screen', density: 2 } },
 ];
 
@@ -261,7 +239,9 @@ describe('the page on devices', () => {
         await fitsScreen(page, device);
       });
 
-      test('the dice come to rest, drawn at the full density', async () => {
+      // Wanted for the Linux comparison and the presses; on the desktop
+      // screen page.test.mjs's visit takes it, in every engine.
+      if (device.linux || device.touch) test('the dice come to rest, drawn at the full density', async () => {
         resting = await restingPicture(page, 0);
         const { buffer } = await layout(page);
         assert.deepEqual([resting.width, resting.height], buffer);
@@ -275,15 +255,16 @@ describe('the page on devices', () => {
         assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
       });
 
-      if (device.press) {
-        test('a press held on the canvas keeps the dice at the top; letting go throws them', async () => {
+      if (device.touch) {
+        test('a finger held on the canvas keeps the dice at the top; letting go throws them', async () => {
           assert.ok(resting, 'needs the resting picture');
-          await pressDown(page, device);
+          const [x, y] = await canvasMiddle(page);
+          await page.touchscreen.touchStart(x, y);
           await sleep(300);
           const held = await canvasFrame(page);
           await sleep(300);
           const stillHeld = await canvasFrame(page);
-          await pressUp(page, device);
+          await page.touchscreen.touchEnd();
           const thrown = await frameCount(page);
           assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
           assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
@@ -292,18 +273,12 @@ describe('the page on devices', () => {
         });
 
         test('a tap on the canvas after the dice rest throws them again', async () => {
-          const before = resting;
-          if (device.touch) {
-            const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
-            await page.touchscreen.tap(box[0], box[1]);
-          } else {
-            await pressDown(page, device);
-            await pressUp(page, device);
-          }
+          const [x, y] = await canvasMiddle(page);
+          await page.touchscreen.tap(x, y);
           await sleep(200);
           const thrown = await canvasFrame(page);
-          assert.ok(compare(thrown, before).worstTile > 20, 'the tap did not throw the dice');
-          assert.deepEqual(pageErrors(page), []);
+          assert.ok(compare(thrown, resting).worstTile > 20, 'the tap did not throw the dice');
+          assert.deepEqual(page.errors, []);
         });
       }
 
@@ -334,18 +309,11 @@ describe('the page on devices', () => {
           }
           assert.ok(lit.length && lit[0] < 0.1 && lit[lit.length - 1] > 0.9,
                     `the scene spans ${lit[0]} to ${lit[lit.length - 1]} of the canvas's width`);
-          assert.deepEqual(pageErrors(page), []);
+          assert.deepEqual(page.errors, []);
         });
       }
     });
   }
-
-  // The context's WEBGL_lose_context, from the page's own script.
-  const loseContext = (page) => page.evaluate(() => {
-    window.murvoLoss = document.querySelector('#canvas').getContext('webgl').getExtension('WEBGL_lose_context');
-    window.murvoLoss.loseContext();
-  });
-  const restoreContext = (page) => page.evaluate(() => window.murvoLoss.restoreContext());
 
   // A wake lock that records its requests, and that the test can release as
   // a browser does when the page is hidden.
@@ -364,9 +332,9 @@ describe('the page on devices', () => {
     });
   }
 
-  describe('a lost context that comes back, and the small things', () => {
+  describe('the small things, on a desktop screen', () => {
     const desktop = devices[2];
-    let page, resting;
+    let page;
     before(async () => {
       page = await openOn(chromium.browser, `${origin}/demo/`, desktop, recordWakeLocks);
     });
@@ -409,49 +377,5 @@ describe('the page on devices', () => {
       });
       await page.waitForFunction(() => window.murvoWakeLocks.length === 2, { timeout: 5000 });
     });
-
-    test('while lost, nothing is drawn and the line says the graphics are being restored', async () => {
-      resting = await restingPicture(page, 0);
-      await loseContext(page);
-      await waitForStatus(page, /lost/);
-      assert.equal(await statusText(page), 'The graphics were lost; restoring them\u2026');
-      const frames = await frameCount(page);
-      await sleep(500);
-      assert.equal(await frameCount(page), frames, 'frames went on in the lost context');
-    });
-
-    test('once restored, the scene is drawn again as it was and SPACE throws', async () => {
-      const frames = await frameCount(page);
-      await restoreContext(page);
-      await waitForFrames(page, 5, frames);
-      assert.match(await statusText(page), /^SPACE throws the dice again/);
-      const restored = await restingPicture(page, await frameCount(page) - framesToRest);
-      const { mean } = compare(restored, resting);
-      console.log(`after the restore: mean difference ${mean.toFixed(3)} from before the loss`);
-      assert.ok(mean < 0.01, `the restored picture differs from the one before the loss by ${mean}`);
-      await page.keyboard.down('Space');
-      await sleep(300);
-      const held = await canvasFrame(page);
-      await page.keyboard.up('Space');
-      assert.ok(compare(held, resting).worstTile > 20, 'SPACE did not throw the dice');
-      assert.deepEqual(pageErrors(page), []);
-    });
-  });
-
-  test('a context lost for good: the line says so, and ESCAPE still ends the demo', async () => {
-    const page = await openOn(chromium.browser, `${origin}/demo/`, devices[2]);
-    try {
-      await loseContext(page);
-      await waitForStatus(page, /lost/);
-      await waitForStatus(page, /could not be restored/, 15000);
-      assert.equal(await statusText(page),
-                   'The graphics were lost and could not be restored. Reload the page to start the demo again.');
-      await page.keyboard.down('Escape');
-      await waitForStatus(page, /ended/);
-      await page.keyboard.up('Escape');
-      assert.deepEqual(pageErrors(page), []);
-    } finally {
-      await page.close();
-    }
   });
 });

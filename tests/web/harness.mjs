@@ -1,6 +1,7 @@
 // What the browser tests share: a static server on 127.0.0.1 for the built
 // pages, Debian's Chromium headless with software WebGL, and a page that
-// records console errors and the time of every frame's clear.
+// records console errors and the time of every frame's clear. The other
+// engines are in engines.mjs.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,6 +17,8 @@ const contentTypes = {
 };
 
 // Serves each folder of `roots` under /NAME/ on a free port of 127.0.0.1.
+// A page asked for with "?probe" runs recordClears and recordErrors before
+// its own scripts, for drivers that cannot add a script to every document.
 export async function serve(roots) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -30,12 +33,19 @@ export async function serve(roots) {
       'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
+    if (url.searchParams.has('probe') && path.extname(file) === '.html') {
+      const page = fs.readFileSync(file, 'utf8');
+      const probe = `<script>(${recordClears})();(${recordErrors})();</script>`;
+      response.end(page.replace(/<head>/i, (head) => head + probe));
+      return;
+    }
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
+// Debian's Chromium, headless.
 export async function launchBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-chromium-'));
   const browser = await puppeteer.launch({
@@ -66,21 +76,54 @@ export async function launchBrowser() {
 
 // Records every glClear of the page's WebGL contexts (each frame starts with
 // one) and every present: the swap's copy of the frame to the canvas, the
-// only time the program draws into the canvas's own framebuffer.
+// only time the program draws into the canvas's own framebuffer. Each
+// present also records in murvoFrameWork how long the program worked after
+// the present before it: from that present to the last draw call before
+// the frame's wait (the copy, the physics step and the GL subset's drawing).
 function recordClears() {
   window.murvoClears = [];
   window.murvoPresents = [];
+  window.murvoFrameWork = [];
+  let lastDraw = 0;
   const clear = WebGLRenderingContext.prototype.clear;
   WebGLRenderingContext.prototype.clear = function (mask) {
     window.murvoClears.push(performance.now());
     return clear.call(this, mask);
   };
+  const drawArrays = WebGLRenderingContext.prototype.drawArrays;
+  WebGLRenderingContext.prototype.drawArrays = function (...draw) {
+    const result = drawArrays.apply(this, draw);
+    lastDraw = performance.now();
+    return result;
+  };
   const bindFramebuffer = WebGLRenderingContext.prototype.bindFramebuffer;
   WebGLRenderingContext.prototype.bindFramebuffer = function (target, framebuffer) {
-    if (framebuffer === null)
-      window.murvoPresents.push(performance.now());
+    if (framebuffer === null) {
+      const now = performance.now();
+      const presents = window.murvoPresents;
+      if (presents.length && lastDraw >= presents[presents.length - 1])
+        window.murvoFrameWork.push(lastDraw - presents[presents.length - 1]);
+      presents.push(now);
+    }
     return bindFramebuffer.call(this, target, framebuffer);
   };
+}
+
+// What a driver without console events reads instead: console errors,
+// uncaught errors and rejections, and files that failed to load, in
+// window.murvoErrors. Only the page's own reports: not the browser's.
+function recordErrors() {
+  window.murvoErrors = [];
+  const error = console.error;
+  console.error = function (...parts) {
+    window.murvoErrors.push(parts.map(String).join(' '));
+    return error.apply(this, parts);
+  };
+  window.addEventListener('error', (event) => {
+    const source = event.target && (event.target.src || event.target.href);
+    window.murvoErrors.push(source ? `request failed: ${source}` : String(event.error || event.message));
+  }, true);
+  window.addEventListener('unhandledrejection', (event) => window.murvoErrors.push(String(event.reason)));
 }
 
 // Opens `url` in a new tab with console errors collected in `page.errors`.

@@ -1,13 +1,16 @@
-// The page in headless Chromium: what a visitor sees and does. Needs
-// MURVO_WEB_DIST (the built page), MURVO_WEB_VARIANTS (a folder with the same
-// page and other textures: missing-3/ and truncated-3/ without "3.bmp" or
-// with its first 100 bytes, floor-120/ with a 120 x 120 floor) and
-// MURVO_LINUX_REFERENCE (a PPM of the Linux build's resting picture);
-// scripts/test.d/web.sh sets all three.
+// The page in every browser engine of engines.mjs: what a visitor sees and
+// does, each case written once for all engines. Needs MURVO_WEB_DIST (the
+// built page), MURVO_WEB_VARIANTS (a folder with the same page and other
+// textures: missing-3/ and truncated-3/ without "3.bmp" or with its first
+// 100 bytes, floor-120/ with a 120 x 120 floor) and MURVO_LINUX_REFERENCE (a
+// PPM of the Linux build's resting picture); scripts/test.d/web.sh sets all
+// three and gives the windowed engines a display. MURVO_WEB_ENGINES picks
+// engines by name.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { canvasPixels, frameCount, launchBrowser, openPage, serve, waitForFrames } from './harness.mjs';
+import { selectedEngines, skipUnless } from './engines.mjs';
+import { serve } from './harness.mjs';
 import { decodePpm } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -34,11 +37,11 @@ function compare(a, b) {
 }
 
 // Waits until two captures of the canvas half a second apart are the same.
-async function restingPicture(page, seconds = 30) {
-  let previous = await canvasPixels(page);
+async function restingPicture(visit, seconds = 30) {
+  let previous = await visit.canvasPixels();
   for (let waited = 0; waited < seconds; waited += 0.5) {
     await sleep(500);
-    const current = await canvasPixels(page);
+    const current = await visit.canvasPixels();
     if (current.rgb.equals(previous.rgb))
       return current;
     previous = current;
@@ -46,146 +49,282 @@ async function restingPicture(page, seconds = 30) {
   assert.fail(`the picture did not settle within ${seconds} s`);
 }
 
+const percentile = (sorted, p) => sorted[Math.floor(p * (sorted.length - 1))];
+
 const linuxReference = () => decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
 
-const statusText = (page) => page.$eval('#status', (status) => status.textContent);
+const statusText = (visit) => visit.evaluate(() => document.querySelector('#status').textContent);
+const frameCount = (visit) => visit.evaluate(() => window.murvoClears.length);
+// Waits until the page has started `count` more frames than `after`.
+const waitForFrames = (visit, count, after = 0) =>
+  visit.waitFor((n) => window.murvoClears.length >= n, after + count, { timeout: 30000 });
+const waitForStatus = (visit, pattern, timeout = 10000) =>
+  visit.waitFor((source) => new RegExp(source).test(document.querySelector('#status').textContent),
+                pattern.source, { timeout });
+const waitForEnd = (visit) => waitForStatus(visit, /ended/);
 
-describe('the page', () => {
-  let server, origin, chromium;
-  before(async () => {
-    const variants = process.env.MURVO_WEB_VARIANTS;
-    ({ server, origin } = await serve({
-      demo: process.env.MURVO_WEB_DIST,
-      'missing-3': `${variants}/missing-3`,
-      'truncated-3': `${variants}/truncated-3`,
-      'floor-120': `${variants}/floor-120`,
-    }));
-    chromium = await launchBrowser();
-  });
-  after(async () => {
-    await chromium?.close();
-    server?.close();
-  });
+// The middle of the canvas, in CSS pixels of the page's window.
+const canvasMiddle = (visit) => visit.evaluate(() => {
+  const box = document.querySelector('#canvas').getBoundingClientRect();
+  return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
+});
 
-  describe('a visit', () => {
-    let page, resting;
+// The page's WebGL context lost, as a GPU reset or a phone reclaiming a
+// background tab's graphics loses it, and given back.
+const loseContext = (visit) => visit.evaluate(() => {
+  window.murvoLoss = document.querySelector('#canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+  window.murvoLoss.loseContext();
+});
+const restoreContext = (visit) => visit.evaluate(() => window.murvoLoss.restoreContext());
+
+// The page's errors, less the browser's own notices of a lost context.
+const pageErrors = async (visit) =>
+  (await visit.errors()).filter((text) => !/CONTEXT_LOST_WEBGL|context lost/i.test(text));
+
+let server, origin;
+before(async () => {
+  const variants = process.env.MURVO_WEB_VARIANTS;
+  ({ server, origin } = await serve({
+    demo: process.env.MURVO_WEB_DIST,
+    'missing-3': `${variants}/missing-3`,
+    'truncated-3': `${variants}/truncated-3`,
+    'floor-120': `${variants}/floor-120`,
+  }));
+});
+after(() => server?.close());
+
+test('the page carries the eight textures of assets/ byte for byte', () => {
+  const dist = process.env.MURVO_WEB_DIST;
+  const loader = fs.readFileSync(`${dist}/textures.js`, 'utf8');
+  const { files } = JSON.parse(loader.match(/loadPackage\((\{.*\})\)/)[1]);
+  const data = fs.readFileSync(`${dist}/textures.data`);
+  const names = files.map((file) => file.filename).sort();
+  assert.deepEqual(names, ['/1.bmp', '/2.bmp', '/3.bmp', '/4.bmp', '/5.bmp', '/6.bmp', '/floor.bmp', '/floor1.bmp']);
+  for (const { filename, start, end } of files) {
+    const asset = fs.readFileSync(new URL(`../../assets${filename}`, import.meta.url));
+    assert.ok(data.subarray(start, end).equals(asset), `${filename} differs from assets${filename}`);
+  }
+});
+
+for (const engine of selectedEngines()) {
+  describe(`the page in ${engine.name}`, () => {
+    let session;
     before(async () => {
-      page = await openPage(chromium.browser, `${origin}/demo/`);
+      session = await engine.launch();
     });
-    after(async () => page?.close());
+    after(async () => session?.close());
 
-    test('loads with the title and an 800 x 600 canvas, and draws frames', async () => {
-      await waitForFrames(page, 10);
-      assert.equal(await page.title(), '-=Murvo=- Press SPACE to restart');
-      const canvas = await page.$eval('#canvas', (c) => {
-        const box = c.getBoundingClientRect();
-        return [c.width, c.height, box.width, box.height, getComputedStyle(c).visibility];
+    describe('a visit', () => {
+      let visit, resting;
+      before(async () => {
+        visit = await session.open(`${origin}/demo/`);
       });
-      assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
+      after(async () => visit?.close());
+
+      test('loads with the title and an 800 x 600 canvas, and draws frames', async () => {
+        await waitForFrames(visit, 10);
+        assert.equal(await visit.evaluate(() => document.title), '-=Murvo=- Press SPACE to restart');
+        const canvas = await visit.evaluate(() => {
+          const c = document.querySelector('#canvas');
+          const box = c.getBoundingClientRect();
+          return [c.width, c.height, box.width, box.height, getComputedStyle(c).visibility];
+        });
+        assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
+      });
+
+      // Gaps between presents over 200 frames, with their figures: taken by
+      // the first of the two cases below, read by both.
+      let gaps, figures;
+      test('frames are never presented less than 22 ms apart', async () => {
+        const start = await visit.evaluate(() => window.murvoPresents.length);
+        await waitForFrames(visit, 200, await frameCount(visit));
+        const presents = await visit.evaluate((first) => window.murvoPresents.slice(first), start);
+        gaps = presents.slice(1).map((time, index) => time - presents[index]).sort((a, b) => a - b);
+        figures = `median ${percentile(gaps, 0.5).toFixed(2)} ms, 1st percentile ${percentile(gaps, 0.01).toFixed(2)} ms, ` +
+                  `99th ${percentile(gaps, 0.99).toFixed(2)} ms, shortest ${gaps[0].toFixed(2)} ms`;
+        console.log(`${engine.name} frame gaps: ${figures}`);
+        // A frame's wait starts after the last present and ends 23 whole
+        // milliseconds of the page's clock after it, so no two presents can
+        // be closer than 22 ms, however late the browser resumes the
+        // program; the page's clock is read to 0.1 ms (1 ms in some engines).
+        assert.ok(gaps[0] >= 21.9, `frames presented faster than 22 ms: ${figures}`);
+      });
+
+      test('frames are presented 23 ms apart', { skip: skipUnless(engine, 'framePacing') }, () => {
+        assert.ok(gaps, 'needs the frame gaps');
+        // A busy machine only makes frames late; the median catches waits on
+        // clamped timers (27 ms and more) or in 1 ms sleeps (25 ms).
+        assert.ok(percentile(gaps, 0.5) <= 23.5, `median gap over 23.5 ms: ${figures}`);
+      });
+
+      test('the dice come to rest as in the Linux build', async () => {
+        resting = await restingPicture(visit);
+        const { mean, worstTile } = compare(resting, linuxReference());
+        console.log(`${engine.name} against Linux: mean difference ${mean.toFixed(3)}, worst tile ${worstTile.toFixed(2)}`);
+        // Measured: about 0.1 and 1; a wrong lighting, a missing mirror or a
+        // shadow darkened twice moves whole tiles by 10 and more.
+        assert.ok(mean < 0.5, `mean difference ${mean}`);
+        assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
+      });
+
+      // The dice held at the start of a throw, as SPACE holds them.
+      let atStart;
+      test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        await visit.keyDown('Space');
+        await sleep(300);
+        const held = await visit.canvasPixels();
+        await sleep(300);
+        const stillHeld = await visit.canvasPixels();
+        await visit.keyUp('Space');
+        assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
+        assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
+        atStart = held;
+        const restingAgain = await restingPicture(visit);
+        assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
+      });
+
+      // A press on the canvas is SPACE: a tap, however short, throws; a
+      // press held keeps the dice at the start; its release throws them.
+      // Each begins and ends with the dice at rest.
+      const pointers = [
+        { type: 'mouse', name: 'the mouse button', needs: [] },
+        { type: 'touch', name: 'a finger', needs: ['touch'] },
+      ];
+      for (const { type, name, needs } of pointers) {
+        test(`a press on the canvas with ${name}: a tap throws the dice, held it keeps them at the start, let go it throws them`,
+             { skip: skipUnless(engine, ...needs) }, async () => {
+          assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
+          const [x, y] = await canvasMiddle(visit);
+          await visit.pointerDown(type, x, y);
+          await visit.pointerUp(type);
+          await sleep(200);
+          assert.ok(compare(await visit.canvasPixels(), resting).worstTile > 20, 'the tap did not throw the dice');
+          await visit.pointerDown(type, x, y);
+          await sleep(300);
+          const held = await visit.canvasPixels();
+          await sleep(300);
+          const stillHeld = await visit.canvasPixels();
+          await visit.pointerUp(type);
+          assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
+          assert.ok(compare(held, atStart).mean < 0.01, 'the press did not hold the dice where SPACE holds them');
+          const restingAgain = await restingPicture(visit);
+          assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');
+          assert.deepEqual(await visit.errors(), []);
+        });
+      }
+
+      // Lost at rest; given back half a second later, as a driver gives a
+      // context back after a GPU reset.
+      test('while the context is lost, nothing is drawn and the line says the graphics are being restored', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        await loseContext(visit);
+        await waitForStatus(visit, /lost/);
+        assert.equal(await statusText(visit), 'The graphics were lost; restoring them\u2026');
+        const frames = await frameCount(visit);
+        await sleep(500);
+        assert.equal(await frameCount(visit), frames, 'frames went on in the lost context');
+      });
+
+      test('once the context is restored, the scene is drawn again as it was and SPACE throws', async () => {
+        assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
+        const frames = await frameCount(visit);
+        await restoreContext(visit);
+        await waitForFrames(visit, 5, frames);
+        assert.match(await statusText(visit), /^SPACE throws the dice again/);
+        // What the canvas shows, not only what the program draws: a canvas
+        // left hidden or showing the browser's broken-content picture fails.
+        const { mean } = compare(await restingPicture(visit), resting);
+        console.log(`${engine.name} after the restore: mean difference ${mean.toFixed(3)} from before the loss`);
+        assert.ok(mean < 0.01, `the restored picture differs from the one before the loss by ${mean}`);
+        await visit.keyDown('Space');
+        await sleep(300);
+        const held = await visit.canvasPixels();
+        await visit.keyUp('Space');
+        assert.ok(compare(held, atStart).mean < 0.01, 'SPACE did not take the dice back to the start');
+        assert.deepEqual(await pageErrors(visit), []);
+      });
+
+      test('ESCAPE ends the demo and the page says so', async () => {
+        await visit.keyDown('Escape');
+        await waitForEnd(visit);
+        await visit.keyUp('Escape');
+        assert.equal(await statusText(visit), 'The demo has ended. Reload the page to start it again.');
+        const frames = await frameCount(visit);
+        await sleep(300);
+        assert.equal(await frameCount(visit), frames, 'frames went on after the end');
+        assert.equal(await visit.evaluate(() => getComputedStyle(document.querySelector('#canvas')).visibility), 'hidden');
+        assert.deepEqual(await pageErrors(visit), []);
+      });
     });
 
-    test('frames are presented 23 ms apart', async () => {
-      const start = await page.evaluate(() => window.murvoPresents.length);
-      await waitForFrames(page, 200, await frameCount(page));
-      const presents = await page.evaluate((first) => window.murvoPresents.slice(first), start);
-      const gaps = presents.slice(1).map((time, index) => time - presents[index]);
-      const sorted = [...gaps].sort((a, b) => a - b);
-      const percentile = (p) => sorted[Math.floor(p * (sorted.length - 1))];
-      const figures = `median ${percentile(0.5).toFixed(2)} ms, 1st percentile ${percentile(0.01).toFixed(2)} ms, ` +
-                      `99th ${percentile(0.99).toFixed(2)} ms, shortest ${sorted[0].toFixed(2)} ms`;
-      console.log(`frame gaps: ${figures}`);
-      // A frame's wait starts after the last present and ends 23 whole
-      // milliseconds of the page's clock after it, so no two presents can be
-      // closer than 22 ms; the page's clock is read to 0.1 ms. A busy machine
-      // only makes frames late; the median catches waits on clamped timers
-      // (27 ms and more) or in 1 ms sleeps (25 ms).
-      assert.ok(sorted[0] >= 21.9, `frames presented faster than 22 ms: ${figures}`);
-      assert.ok(percentile(0.5) <= 23.5, `median gap over 23.5 ms: ${figures}`);
-    });
-
-    test('the dice come to rest as in the Linux build', async () => {
-      resting = await restingPicture(page);
-      const reference = linuxReference();
-      const { mean, worstTile } = compare(resting, reference);
-      console.log(`against Linux: mean difference ${mean.toFixed(3)}, worst tile ${worstTile.toFixed(2)}`);
-      // Measured: about 0.1 and 1; a wrong lighting, a missing mirror or a
-      // shadow darkened twice moves whole tiles by 10 and more.
-      assert.ok(mean < 0.5, `mean difference ${mean}`);
-      assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
-    });
-
-    test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
-      assert.ok(resting, 'needs the resting picture');
-      await page.keyboard.down('Space');
-      await sleep(300);
-      const held = await canvasPixels(page);
-      await sleep(300);
-      const stillHeld = await canvasPixels(page);
-      await page.keyboard.up('Space');
-      assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
-      assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
-      const restingAgain = await restingPicture(page);
-      assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
-    });
-
-    test('ESCAPE ends the demo and the page says so', async () => {
-      await page.keyboard.down('Escape');
-      await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
-                                 { timeout: 10000 });
-      await page.keyboard.up('Escape');
-      assert.equal(await statusText(page), 'The demo has ended. Reload the page to start it again.');
-      const frames = await frameCount(page);
-      await sleep(300);
-      assert.equal(await frameCount(page), frames, 'frames went on after the end');
-      assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).visibility), 'hidden');
-      assert.deepEqual(page.errors, []);
-    });
-  });
-
-  // Textures that keep the demo from starting: each box in turn, in the page,
-  // with the program waiting on it, then the end.
-  const startFailures = [
-    { name: 'missing-3', boxes: [['ERROR', 'Initialization Failed.']] },
-    { name: 'truncated-3', boxes: [['Error', 'Unknown DIB file format.'], ['ERROR', 'Initialization Failed.']] },
-  ];
-  for (const { name, boxes } of startFailures) {
-    test(`"3.bmp" ${name.split('-')[0]}: ${boxes.map((box) => `"${box[1]}"`).join(', then ')}`, async () => {
-      const page = await openPage(chromium.browser, `${origin}/${name}/`);
+    test('a context lost for good: the line says so, and ESCAPE still ends the demo', async () => {
+      const visit = await session.open(`${origin}/demo/`);
       try {
-        for (const [caption, text] of boxes) {
-          await page.waitForSelector('dialog[open]', { timeout: 20000 });
-          const box = await page.$eval('dialog[open]', (d) => [d.querySelector('h2').textContent, d.querySelector('p').textContent]);
-          assert.deepEqual(box, [caption, text]);
-          // The loader's box is plain; the start-up failure box warns.
-          const glyph = await page.$eval('dialog[open] h2', (h) => getComputedStyle(h, '::before').content);
-          assert.equal(glyph === 'none', caption === 'Error', `glyph ${glyph} on the box "${caption}"`);
-          // The program waits on the box: the page has not ended yet.
-          assert.doesNotMatch(await statusText(page), /ended/);
-          // The next box may come at once: wait for this one to go.
-          await page.$eval('dialog[open]', (d) => { d.dataset.answered = 'yes'; });
-          await page.click('dialog[open] button');
-          await page.waitForFunction(() => !document.querySelector('dialog[data-answered]'), { timeout: 10000 });
-        }
-        await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ended'),
-                                   { timeout: 10000 });
-        assert.equal(await page.$$eval('dialog', (shown) => shown.length), 0, 'another box followed');
-        assert.deepEqual(page.errors, []);
+        await waitForFrames(visit, 5);
+        await loseContext(visit);
+        await waitForStatus(visit, /lost/);
+        // The page waits a few seconds for the context to come back.
+        await waitForStatus(visit, /could not be restored/, 15000);
+        assert.equal(await statusText(visit),
+                     'The graphics were lost and could not be restored. Reload the page to start the demo again.');
+        await visit.keyDown('Escape');
+        await waitForEnd(visit);
+        await visit.keyUp('Escape');
+        assert.deepEqual(await pageErrors(visit), []);
       } finally {
-        await page.close();
+        await visit.close();
       }
     });
-  }
 
-  test('a texture whose sides are not powers of two is drawn', async () => {
-    // WebGL samples such a texture as black unless it is clamped at the edges.
-    const page = await openPage(chromium.browser, `${origin}/floor-120/`);
-    try {
-      const { mean } = compare(await restingPicture(page), linuxReference());
-      console.log(`120 x 120 floor against Linux: mean difference ${mean.toFixed(3)}`);
-      assert.ok(mean < 5, `mean difference ${mean}`);
-      assert.deepEqual(page.errors, []);
-    } finally {
-      await page.close();
+    // Textures that keep the demo from starting: each box in turn, in the
+    // page, with the program waiting on it, then the end.
+    const startFailures = [
+      { name: 'missing-3', boxes: [['ERROR', 'Initialization Failed.']] },
+      { name: 'truncated-3', boxes: [['Error', 'Unknown DIB file format.'], ['ERROR', 'Initialization Failed.']] },
+    ];
+    for (const { name, boxes } of startFailures) {
+      test(`"3.bmp" ${name.split('-')[0]}: ${boxes.map((box) => `"${box[1]}"`).join(', then ')}`, async () => {
+        const visit = await session.open(`${origin}/${name}/`);
+        try {
+          for (const [caption, text] of boxes) {
+            await visit.waitFor(() => document.querySelector('dialog[open]'), null, { timeout: 20000 });
+            const box = await visit.evaluate(() => {
+              const dialog = document.querySelector('dialog[open]');
+              return [dialog.querySelector('h2').textContent, dialog.querySelector('p').textContent];
+            });
+            assert.deepEqual(box, [caption, text]);
+            // The loader's box is plain; the start-up failure box warns.
+            const glyph = await visit.evaluate(() =>
+              getComputedStyle(document.querySelector('dialog[open] h2'), '::before').content);
+            assert.equal(glyph === 'none', caption === 'Error', `glyph ${glyph} on the box "${caption}"`);
+            // The program waits on the box: the page has not ended yet.
+            assert.doesNotMatch(await statusText(visit), /ended/);
+            // The next box may come at once: wait for this one to go.
+            await visit.evaluate(() => { document.querySelector('dialog[open]').dataset.answered = 'yes'; });
+            await visit.click('dialog[open] button');
+            await visit.waitFor(() => !document.querySelector('dialog[data-answered]'), null, { timeout: 10000 });
+          }
+          await waitForEnd(visit);
+          assert.equal(await visit.evaluate(() => document.querySelectorAll('dialog').length), 0, 'another box followed');
+          assert.deepEqual(await visit.errors(), []);
+        } finally {
+          await visit.close();
+        }
+      });
     }
+
+    test('a texture whose sides are not powers of two is drawn', async () => {
+      // WebGL samples such a texture as black unless it is clamped at the edges.
+      const visit = await session.open(`${origin}/floor-120/`);
+      try {
+        const { mean } = compare(await restingPicture(visit), linuxReference());
+        console.log(`${engine.name}: 120 x 120 floor against Linux: mean difference ${mean.toFixed(3)}`);
+        assert.ok(mean < 5, `mean difference ${mean}`);
+        assert.deepEqual(await visit.errors(), []);
+      } finally {
+        await visit.close();
+      }
+    });
   });
-});
+}

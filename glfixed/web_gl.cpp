@@ -1,12 +1,14 @@
 // OpenGL 1.1 and gluPerspective in the browser: the fixed-function subset the
 // scene draws with, over WebGL 1. WebGL has no immediate mode, matrix stacks
-// or lighting, so those live here: glBegin/glEnd gather vertices, and glEnd
-// transforms them by the two matrix stacks, lights them per vertex as desktop
-// GL does (eye coordinates, default material, ambient and diffuse terms) and
-// draws them as triangles through one small shader that modulates the
-// texture. Everything WebGL has itself (depth, stencil, blending, colour
-// mask, clears, textures) goes straight through Emscripten's emscripten_gl*
-// entry points, so GL errors come from WebGL as they would from a driver.
+// or lighting, so those are the pipeline's, in the files beside this one
+// (see fixed_function_state.h), which keep GL's state and make no WebGL
+// call: glBegin/glEnd gather vertices, and glEnd has the pipeline transform
+// them by the two matrix stacks and light them per vertex as desktop GL does
+// (eye coordinates, default material, ambient and diffuse terms), then draws
+// the triangles through one small shader that modulates the texture.
+// Everything WebGL has itself (depth, stencil, blending, colour mask,
+// clears, textures) goes straight through Emscripten's emscripten_gl* entry
+// points, so GL errors come from WebGL as they would from a driver.
 // The browser shows the canvas whenever the program yields, drawn or not,
 // so drawing goes to a back buffer of our own (a framebuffer with the depth
 // and stencil asked for) and only the swap copies it to the canvas: what is
@@ -37,16 +39,16 @@
 //   is incomplete and leaves texturing off, as on the desktop;
 // - a value the subset does not implement is refused with GL_INVALID_ENUM,
 //   so glGetError tells rather than the picture going wrong.
-#include "platform/web_gl.h"
+#include "glfixed/web_gl.h"
+
+#include "glfixed/fixed_function_state.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -134,42 +136,6 @@ void emscripten_glRenderbufferStorage(GLenum target, GLenum format, GLsizei widt
 
 namespace {
 
-// Column-major, as GL stores matrices: row r, column c at 4 * c + r.
-struct Matrix {
-    float m[16];
-};
-
-const Matrix identityMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-
-struct Light {
-    bool enabled;
-    float ambient[4];
-    float diffuse[4];
-    float position[4];  // in eye coordinates, as placed by glLightfv
-};
-
-// What a texture name holds: its image's size, filters and wraps for
-// completeness and wrap clamping, and the WebGL texture behind it. The
-// names are the subset's own, so that they outlive a lost context.
-struct TextureRecord {
-    int width = 0;
-    int height = 0;
-    GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
-    GLint magFilter = GL_LINEAR;
-    GLint wrapS = GL_REPEAT;
-    GLint wrapT = GL_REPEAT;
-    // The WebGL texture; 0 while the context is lost.
-    GLuint webName = 0;
-    // The image as uploaded (rows padded to `unpackAlignment`), kept to be
-    // uploaded again after a lost context; empty for none. This doubles the
-    // textures' memory while they live: 486 KiB for the eight files (six
-    // 128 x 128 and a 256 x 256 and a 256 x 8 image, RGB), freed with the
-    // texture.
-    GLenum format = GL_RGB;
-    GLint unpackAlignment = 4;
-    std::vector<unsigned char> pixels;
-};
-
 // The capabilities that WebGL has itself, in the order of `DeviceState::enabled`.
 const GLenum deviceCapabilities[] = {GL_BLEND,           GL_CULL_FACE,    GL_DEPTH_TEST,  GL_DITHER,
                                      GL_POLYGON_OFFSET_FILL, GL_SCISSOR_TEST, GL_STENCIL_TEST};
@@ -196,66 +162,23 @@ struct DeviceState {
     GLenum stencilPass = GL_KEEP;
     GLint unpackAlignment = 4;
     GLint packAlignment = 4;
-};
-
-struct SourceVertex {
-    float position[3];
-    float normal[3];
-    float texCoord[2];
-    float color[4];
-};
-
-// What the shader reads, one record per triangle corner.
-struct OutputVertex {
-    float clip[4];
-    float color[4];
-    float texCoord[2];
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
 };
 
 enum { ATTRIBUTE_POSITION, ATTRIBUTE_COLOR, ATTRIBUTE_TEXCOORD };
 
-// GL's state for one context, as far as the subset keeps it.
-struct FixedFunctionState {
-    GLenum matrixMode = GL_MODELVIEW;
-    std::vector<Matrix> modelview{identityMatrix};   // back() is the current matrix
-    std::vector<Matrix> projection{identityMatrix};
-    float color[4] = {1, 1, 1, 1};
-    float normal[3] = {0, 0, 1};
-    float texCoord[2] = {0, 0};
-    bool lighting = false;
-    bool texturing = false;
-    bool normalize = false;
-    GLenum shadeModel = GL_SMOOTH;
-    Light lights[8];
-    GLuint boundTexture = 0;
-    std::map<GLuint, TextureRecord> textures;
-    // The next texture name glGenTextures tries.
-    GLuint nextTextureName = 1;
-    DeviceState device;
-    // Kept here too, for the copy to the canvas: WebGL's queries can wait on
-    // the whole frame's drawing.
-    GLint viewport[4] = {0, 0, 0, 0};
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    GLenum error = GL_NO_ERROR;
-    bool inBeginEnd = false;
-    GLenum primitive = GL_QUADS;
-    std::vector<SourceVertex> vertices;
-};
-
-const size_t modelviewDepth = 32;
-const size_t projectionDepth = 4;
-
-// The light model's ambient and the default material (GL's initial values).
-const float sceneAmbient = 0.2f;
-const float materialAmbient = 0.2f;
-const float materialDiffuse = 0.8f;
-
+// GL's state for the bound context: the pipeline's, what goes on to WebGL,
+// and the first error not yet read.
 FixedFunctionState state;
+DeviceState device;
+GLenum pendingError = GL_NO_ERROR;
 // The context the state and the objects below belong to; 0 for none.
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ownerContext = 0;
 // Index 1 samples the bound texture, index 0 does not.
 GLuint programs[2] = {0, 0};
 GLuint vertexBuffer = 0;
+// The triangles of the primitive being drawn, as the vertex buffer takes them.
 std::vector<OutputVertex> outputVertices;
 
 // The back buffer: a framebuffer with a colour texture of the canvas's size.
@@ -312,25 +235,15 @@ const char texturedFragmentBody[] =
 void ResetState()
 {
     state = FixedFunctionState();
-    for (int index = 0; index < 8; ++index) {
-        Light& light = state.lights[index];
-        light.enabled = false;
-        // Light 0 starts white, the others dark; all point down -z from infinity.
-        const float diffuse = index == 0 ? 1.0f : 0.0f;
-        const float ambient[4] = {0, 0, 0, 1};
-        const float diffuseColor[4] = {diffuse, diffuse, diffuse, 1};
-        const float position[4] = {0, 0, 1, 0};
-        std::memcpy(light.ambient, ambient, sizeof ambient);
-        std::memcpy(light.diffuse, diffuseColor, sizeof diffuseColor);
-        std::memcpy(light.position, position, sizeof position);
-    }
+    device = DeviceState();
+    pendingError = GL_NO_ERROR;
 }
 
 void RecordError(GLenum error)
 {
     // Like GL, the first error stays until glGetError reads it.
-    if (state.error == GL_NO_ERROR)
-        state.error = error;
+    if (pendingError == GL_NO_ERROR)
+        pendingError = error;
 }
 
 // False when the call must do nothing: no context is current, or it came
@@ -339,7 +252,7 @@ bool Usable()
 {
     if (ownerContext == 0)
         return false;
-    if (state.inBeginEnd) {
+    if (state.primitive.inBeginEnd) {
         RecordError(GL_INVALID_OPERATION);
         return false;
     }
@@ -348,6 +261,13 @@ bool Usable()
 
 // True when calls may go on to WebGL: its context is not lost.
 bool Live() { return !deviceLost; }
+
+// Records the pipeline's answer to a call.
+void Check(GLenum error)
+{
+    if (error != GL_NO_ERROR)
+        RecordError(error);
+}
 
 // WebGL's error, with the lost context's own (which the subset hides: it
 // keeps what the calls asked for and gives it to the context once it is
@@ -359,162 +279,12 @@ GLenum WebGlError()
     return error == contextLostWebGl ? GL_NO_ERROR : error;
 }
 
-float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
-
-Matrix Multiply(const Matrix& a, const Matrix& b)
+void SetColor(float red, float green, float blue, float alpha)
 {
-    Matrix product;
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[4 * k + row] * b.m[4 * column + k];
-            product.m[4 * column + row] = sum;
-        }
-    }
-    return product;
-}
-
-void Transform(const Matrix& matrix, const float in[4], float out[4])
-{
-    for (int row = 0; row < 4; ++row) {
-        out[row] = matrix.m[row] * in[0] + matrix.m[4 + row] * in[1] + matrix.m[8 + row] * in[2] +
-                   matrix.m[12 + row] * in[3];
-    }
-}
-
-std::vector<Matrix>& CurrentStack()
-{
-    return state.matrixMode == GL_PROJECTION ? state.projection : state.modelview;
-}
-
-void MultiplyCurrent(const Matrix& factor)
-{
-    Matrix& current = CurrentStack().back();
-    current = Multiply(current, factor);
-}
-
-// The inverse transpose of the modelview's upper 3 x 3, which carries normals
-// into eye coordinates: its cofactors over its determinant.
-void NormalMatrix(const Matrix& modelview, float normalMatrix[3][3])
-{
-    auto at = [&modelview](int row, int column) { return modelview.m[4 * column + row]; };
-    float cofactor[3][3];
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const int r0 = (row + 1) % 3, r1 = (row + 2) % 3;
-            const int c0 = (column + 1) % 3, c1 = (column + 2) % 3;
-            cofactor[row][column] = at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0);
-        }
-    }
-    const float determinant = at(0, 0) * cofactor[0][0] + at(0, 1) * cofactor[0][1] + at(0, 2) * cofactor[0][2];
-    const float scale = determinant != 0.0f ? 1.0f / determinant : 0.0f;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            normalMatrix[row][column] = cofactor[row][column] * scale;
-}
-
-// Desktop GL's lighting of one vertex for the default material: the scene's
-// ambient, then each enabled light's ambient and diffuse terms.
-void LightVertex(const float eye[4], const float normal[3], float color[4])
-{
-    float lit[3];
-    for (int channel = 0; channel < 3; ++channel)
-        lit[channel] = sceneAmbient * materialAmbient;
-    for (const Light& light : state.lights) {
-        if (!light.enabled)
-            continue;
-        float toLight[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            toLight[axis] = light.position[3] != 0.0f
-                                ? light.position[axis] / light.position[3] - eye[axis] / eye[3]
-                                : light.position[axis];
-        }
-        const float length = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
-        float facing = 0.0f;
-        if (length > 0.0f)
-            facing = (normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2]) / length;
-        if (facing < 0.0f)
-            facing = 0.0f;
-        for (int channel = 0; channel < 3; ++channel) {
-            lit[channel] += light.ambient[channel] * materialAmbient +
-                            facing * light.diffuse[channel] * materialDiffuse;
-        }
-    }
-    for (int channel = 0; channel < 3; ++channel)
-        color[channel] = Clamp01(lit[channel]);
-    // The lit alpha is the material's diffuse alpha.
-    color[3] = 1.0f;
-}
-
-OutputVertex ProcessVertex(const SourceVertex& source, const float normalMatrix[3][3])
-{
-    const float object[4] = {source.position[0], source.position[1], source.position[2], 1.0f};
-    float eye[4];
-    Transform(state.modelview.back(), object, eye);
-    OutputVertex out;
-    Transform(state.projection.back(), eye, out.clip);
-    out.texCoord[0] = source.texCoord[0];
-    out.texCoord[1] = source.texCoord[1];
-    if (!state.lighting) {
-        for (int channel = 0; channel < 4; ++channel)
-            out.color[channel] = Clamp01(source.color[channel]);
-        return out;
-    }
-    float normal[3];
-    for (int row = 0; row < 3; ++row) {
-        normal[row] = normalMatrix[row][0] * source.normal[0] + normalMatrix[row][1] * source.normal[1] +
-                      normalMatrix[row][2] * source.normal[2];
-    }
-    if (state.normalize) {
-        const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-        if (length > 0.0f)
-            for (float& component : normal)
-                component /= length;
-    }
-    LightVertex(eye, normal, out.color);
-    return out;
-}
-
-bool TextureComplete()
-{
-    if (!state.texturing)
-        return false;
-    const auto found = state.textures.find(state.boundTexture);
-    if (found == state.textures.end())
-        return false;
-    const TextureRecord& texture = found->second;
-    const bool mipmapFilter = texture.minFilter != GL_NEAREST && texture.minFilter != GL_LINEAR;
-    return texture.width > 0 && texture.height > 0 && !mipmapFilter;
-}
-
-// The gathered primitive as triangles; a quad a b c d splits along b-d, as
-// Mesa splits it, which decides how lit colours are interpolated.
-void AssembleTriangles()
-{
-    outputVertices.clear();
-    float normalMatrix[3][3];
-    NormalMatrix(state.modelview.back(), normalMatrix);
-    std::vector<OutputVertex> processed;
-    processed.reserve(state.vertices.size());
-    for (const SourceVertex& vertex : state.vertices)
-        processed.push_back(ProcessVertex(vertex, normalMatrix));
-
-    const size_t corners = state.primitive == GL_QUADS ? 4 : 3;
-    static const int quadOrder[6] = {0, 1, 3, 1, 2, 3};
-    static const int triangleOrder[3] = {0, 1, 2};
-    const int* order = corners == 4 ? quadOrder : triangleOrder;
-    const int orderLength = corners == 4 ? 6 : 3;
-    // Incomplete primitives at the end are dropped, as GL drops them.
-    for (size_t first = 0; first + corners <= processed.size(); first += corners) {
-        for (int index = 0; index < orderLength; ++index) {
-            OutputVertex vertex = processed[first + order[index]];
-            // Flat shading takes the primitive's last vertex's colour.
-            if (state.shadeModel == GL_FLAT)
-                std::memcpy(vertex.color, processed[first + corners - 1].color, sizeof vertex.color);
-            outputVertices.push_back(vertex);
-        }
-    }
+    state.primitive.color[0] = red;
+    state.primitive.color[1] = green;
+    state.primitive.color[2] = blue;
+    state.primitive.color[3] = alpha;
 }
 
 void DrawGatheredPrimitive()
@@ -522,10 +292,10 @@ void DrawGatheredPrimitive()
     // Nothing is drawn while the context is lost.
     if (!Live())
         return;
-    AssembleTriangles();
+    AssembleTriangles(state.matrices, state.lighting, state.primitive, outputVertices);
     if (outputVertices.empty())
         return;
-    emscripten_glUseProgram(programs[TextureComplete() ? 1 : 0]);
+    emscripten_glUseProgram(programs[BoundTextureComplete(state.textures) ? 1 : 0]);
     emscripten_glBufferData(WEB_GL_ARRAY_BUFFER, static_cast<intptr_t>(outputVertices.size() * sizeof(OutputVertex)),
                             outputVertices.data(), WEB_GL_STREAM_DRAW);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(outputVertices.size()));
@@ -665,27 +435,6 @@ void ApplyWrap(const TextureRecord& texture)
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, effective(texture.wrapT));
 }
 
-bool LocalCapability(GLenum capability, bool** flag)
-{
-    if (capability >= GL_LIGHT0 && capability < GL_LIGHT0 + 8) {
-        *flag = &state.lights[capability - GL_LIGHT0].enabled;
-        return true;
-    }
-    switch (capability) {
-    case GL_LIGHTING:
-        *flag = &state.lighting;
-        return true;
-    case GL_TEXTURE_2D:
-        *flag = &state.texturing;
-        return true;
-    case GL_NORMALIZE:
-        *flag = &state.normalize;
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The index in `deviceCapabilities` of a capability WebGL has itself; -1
 // for any other.
 int DeviceCapability(GLenum capability)
@@ -700,76 +449,27 @@ void SetCapability(GLenum capability, bool enabled)
 {
     if (!Usable())
         return;
-    bool* flag = nullptr;
-    const int device = DeviceCapability(capability);
-    if (LocalCapability(capability, &flag)) {
+    bool* flag = PipelineCapability(state, capability);
+    const int index = DeviceCapability(capability);
+    if (flag != nullptr) {
         *flag = enabled;
-    } else if (device < 0) {
+    } else if (index < 0) {
         RecordError(GL_INVALID_ENUM);
     } else {
-        state.device.enabled[device] = enabled;
+        device.enabled[index] = enabled;
         if (Live())
             (enabled ? emscripten_glEnable : emscripten_glDisable)(capability);
     }
 }
 
-// The matrix queries the subset answers itself; false for any other name.
-bool LocalMatrix(GLenum name, const float** values)
-{
-    if (name == GL_MODELVIEW_MATRIX)
-        *values = state.modelview.back().m;
-    else if (name == GL_PROJECTION_MATRIX)
-        *values = state.projection.back().m;
-    else if (name == GL_CURRENT_COLOR)
-        *values = state.color;
-    else
-        return false;
-    return true;
-}
-
-void Rotate(float angle, float x, float y, float z)
-{
-    const float length = std::sqrt(x * x + y * y + z * z);
-    if (length == 0.0f)
-        return;
-    x /= length;
-    y /= length;
-    z /= length;
-    const float radians = angle * static_cast<float>(M_PI / 180.0);
-    const float c = std::cos(radians), s = std::sin(radians), t = 1.0f - c;
-    const Matrix rotation = {{x * x * t + c, y * x * t + z * s, x * z * t - y * s, 0,
-                              x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0,
-                              x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,
-                              0, 0, 0, 1}};
-    MultiplyCurrent(rotation);
-}
-
-void Translate(float x, float y, float z)
-{
-    Matrix translation = identityMatrix;
-    translation.m[12] = x;
-    translation.m[13] = y;
-    translation.m[14] = z;
-    MultiplyCurrent(translation);
-}
-
-void SetColor(float red, float green, float blue, float alpha)
-{
-    state.color[0] = red;
-    state.color[1] = green;
-    state.color[2] = blue;
-    state.color[3] = alpha;
-}
-
 // ---- WebGL's objects: made, given GL's state, and made again after a loss ----
-// Apart from the pipeline above: these only turn what the subset keeps into
-// WebGL objects and state.
+// These only turn what the subset keeps into WebGL objects and state.
 
 // The WebGL texture of the bound name; 0 for the default texture.
 GLuint BoundWebTexture()
 {
-    const auto found = state.textures.find(state.boundTexture);
-    return found == state.textures.end() ? 0 : found->second.webName;
+    const TextureRecord* texture = BoundTexture(state.textures);
+    return texture == nullptr ? 0 : texture->deviceName;
 }
 
 // Specifies the bound WebGL texture's image; WebGL's error.
@@ -778,23 +478,6 @@ GLenum UploadImage(GLenum format, GLsizei width, GLsizei height, const void* pix
     emscripten_glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                             pixels);
     return WebGlError();
-}
-
-// Keeps a copy of the image just given to `texture` (its size already set),
-// as many bytes as the upload read: rows padded to the unpack alignment.
-void KeepImage(TextureRecord& texture, GLenum format, const void* pixels)
-{
-    texture.format = format;
-    texture.unpackAlignment = state.device.unpackAlignment;
-    if (pixels == nullptr || texture.width == 0 || texture.height == 0) {
-        std::vector<unsigned char>().swap(texture.pixels);
-        return;
-    }
-    const size_t row = static_cast<size_t>(texture.width) * (format == GL_RGB ? 3 : 4);
-    const size_t alignment = static_cast<size_t>(texture.unpackAlignment);
-    const size_t stride = (row + alignment - 1) / alignment * alignment;
-    const auto* bytes = static_cast<const unsigned char*>(pixels);
-    texture.pixels.assign(bytes, bytes + stride * static_cast<size_t>(texture.height - 1) + row);
 }
 
 void DeleteBackBuffer()
@@ -822,23 +505,22 @@ void ForgetDeviceObjects()
         emscripten_glDeleteBuffers(1, &vertexBuffer);
     vertexBuffer = 0;
     DeleteBackBuffer();
-    for (auto& entry : state.textures) {
-        if (entry.second.webName != 0)
-            emscripten_glDeleteTextures(1, &entry.second.webName);
-        entry.second.webName = 0;
+    for (auto& entry : state.textures.records) {
+        if (entry.second.deviceName != 0)
+            emscripten_glDeleteTextures(1, &entry.second.deviceName);
+        entry.second.deviceName = 0;
     }
 }
 
 // Gives WebGL all of GL's state that the subset passes through to it.
 void ApplyDeviceState()
 {
-    const DeviceState& device = state.device;
     for (int index = 0; index < deviceCapabilityCount; ++index)
         (device.enabled[index] ? emscripten_glEnable : emscripten_glDisable)(deviceCapabilities[index]);
     emscripten_glClearColor(device.clearColor[0], device.clearColor[1], device.clearColor[2], device.clearColor[3]);
     emscripten_glClearDepthf(device.clearDepth);
     emscripten_glClearStencil(device.clearStencil);
-    emscripten_glColorMask(state.colorMask[0], state.colorMask[1], state.colorMask[2], state.colorMask[3]);
+    emscripten_glColorMask(device.colorMask[0], device.colorMask[1], device.colorMask[2], device.colorMask[3]);
     emscripten_glDepthFunc(device.depthFunction);
     emscripten_glDepthMask(device.depthMask);
     emscripten_glBlendFunc(device.blendSource, device.blendDestination);
@@ -846,7 +528,7 @@ void ApplyDeviceState()
     emscripten_glStencilOp(device.stencilFail, device.stencilDepthFail, device.stencilPass);
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, device.unpackAlignment);
     emscripten_glPixelStorei(GL_PACK_ALIGNMENT, device.packAlignment);
-    emscripten_glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+    emscripten_glViewport(device.viewport[0], device.viewport[1], device.viewport[2], device.viewport[3]);
     emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
     emscripten_glBindTexture(GL_TEXTURE_2D, BoundWebTexture());
 }
@@ -858,10 +540,10 @@ bool RemakeDeviceObjects()
 {
     if (!MakeDrawingObjects() || !MakeBackBuffer(ownerContext, backBufferDepthBits, backBufferStencilBits))
         return false;
-    for (auto& entry : state.textures) {
+    for (auto& entry : state.textures.records) {
         TextureRecord& texture = entry.second;
-        emscripten_glGenTextures(1, &texture.webName);
-        emscripten_glBindTexture(GL_TEXTURE_2D, texture.webName);
+        emscripten_glGenTextures(1, &texture.deviceName);
+        emscripten_glBindTexture(GL_TEXTURE_2D, texture.deviceName);
         if (texture.width > 0 && texture.height > 0) {
             emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, texture.unpackAlignment);
             const void* pixels = texture.pixels.empty() ? nullptr : texture.pixels.data();
@@ -898,8 +580,8 @@ int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthB
         return 0;
     }
     // GL's first viewport is the whole window.
-    state.viewport[2] = backBuffer.width;
-    state.viewport[3] = backBuffer.height;
+    device.viewport[2] = backBuffer.width;
+    device.viewport[3] = backBuffer.height;
     return 1;
 }
 
@@ -915,7 +597,7 @@ void PresentBackBuffer()
     static const GLenum tests[] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST};
     bool enabled[5];
     for (int index = 0; index < 5; ++index) {
-        enabled[index] = state.device.enabled[DeviceCapability(tests[index])];
+        enabled[index] = device.enabled[DeviceCapability(tests[index])];
         if (enabled[index])
             emscripten_glDisable(tests[index]);
     }
@@ -936,9 +618,9 @@ void PresentBackBuffer()
 
     emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
     emscripten_glBindTexture(GL_TEXTURE_2D, BoundWebTexture());
-    const GLboolean* mask = state.colorMask;
+    const GLboolean* mask = device.colorMask;
     emscripten_glColorMask(mask[0], mask[1], mask[2], mask[3]);
-    const GLint* viewport = state.viewport;
+    const GLint* viewport = device.viewport;
     emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     for (int index = 0; index < 5; ++index)
         if (enabled[index])
@@ -1006,54 +688,39 @@ void glBegin(GLenum mode)
 {
     if (!Usable())
         return;
-    if (mode != GL_QUADS && mode != GL_TRIANGLES) {
-        RecordError(GL_INVALID_ENUM);
-        return;
-    }
-    state.inBeginEnd = true;
-    state.primitive = mode;
-    state.vertices.clear();
+    Check(BeginPrimitive(state.primitive, mode));
 }
 
 void glEnd()
 {
     if (ownerContext == 0)
         return;
-    if (!state.inBeginEnd) {
+    if (!state.primitive.inBeginEnd) {
         RecordError(GL_INVALID_OPERATION);
         return;
     }
-    state.inBeginEnd = false;
+    state.primitive.inBeginEnd = false;
     DrawGatheredPrimitive();
-    state.vertices.clear();
+    state.primitive.vertices.clear();
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     // Outside glBegin/glEnd a vertex draws nothing.
-    if (!state.inBeginEnd)
-        return;
-    SourceVertex vertex;
-    vertex.position[0] = x;
-    vertex.position[1] = y;
-    vertex.position[2] = z;
-    std::memcpy(vertex.normal, state.normal, sizeof vertex.normal);
-    std::memcpy(vertex.texCoord, state.texCoord, sizeof vertex.texCoord);
-    std::memcpy(vertex.color, state.color, sizeof vertex.color);
-    state.vertices.push_back(vertex);
+    AddVertex(state.primitive, x, y, z);
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z)
 {
-    state.normal[0] = x;
-    state.normal[1] = y;
-    state.normal[2] = z;
+    state.primitive.normal[0] = x;
+    state.primitive.normal[1] = y;
+    state.primitive.normal[2] = z;
 }
 
 void glTexCoord2f(GLfloat s, GLfloat t)
 {
-    state.texCoord[0] = s;
-    state.texCoord[1] = t;
+    state.primitive.texCoord[0] = s;
+    state.primitive.texCoord[1] = t;
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) { SetColor(red, green, blue, alpha); }
@@ -1069,96 +736,65 @@ void glMatrixMode(GLenum mode)
 {
     if (!Usable())
         return;
-    if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
-        RecordError(GL_INVALID_ENUM);
-        return;
-    }
-    state.matrixMode = mode;
+    Check(SelectMatrixStack(state.matrices, mode));
 }
 
 void glLoadIdentity()
 {
     if (Usable())
-        CurrentStack().back() = identityMatrix;
+        CurrentMatrix(state.matrices) = identityMatrix;
 }
 
 void glPushMatrix()
 {
-    if (!Usable())
-        return;
-    std::vector<Matrix>& stack = CurrentStack();
-    const size_t depth = state.matrixMode == GL_PROJECTION ? projectionDepth : modelviewDepth;
-    if (stack.size() >= depth) {
-        RecordError(GL_STACK_OVERFLOW);
-        return;
-    }
-    stack.push_back(stack.back());
+    if (Usable())
+        Check(PushMatrix(state.matrices));
 }
 
 void glPopMatrix()
 {
-    if (!Usable())
-        return;
-    std::vector<Matrix>& stack = CurrentStack();
-    if (stack.size() <= 1) {
-        RecordError(GL_STACK_UNDERFLOW);
-        return;
-    }
-    stack.pop_back();
+    if (Usable())
+        Check(PopMatrix(state.matrices));
 }
 
 void glMultMatrixf(const GLfloat* values)
 {
     if (!Usable())
         return;
-    Matrix factor;
+    Matrix4 factor;
     std::memcpy(factor.m, values, sizeof factor.m);
-    MultiplyCurrent(factor);
+    MultiplyCurrentMatrix(state.matrices, factor);
 }
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z)
 {
     if (Usable())
-        Translate(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        TranslateCurrentMatrix(state.matrices, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     if (Usable())
-        Translate(x, y, z);
+        TranslateCurrentMatrix(state.matrices, x, y, z);
 }
 
 void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z)
 {
     if (Usable())
-        Rotate(static_cast<float>(angle), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        RotateCurrentMatrix(state.matrices, static_cast<float>(angle), static_cast<float>(x), static_cast<float>(y),
+                            static_cast<float>(z));
 }
 
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     if (Usable())
-        Rotate(angle, x, y, z);
+        RotateCurrentMatrix(state.matrices, angle, x, y, z);
 }
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
 {
-    if (!Usable())
-        return;
-    const double radians = fovy / 2.0 * M_PI / 180.0;
-    const double depth = zFar - zNear;
-    const double sine = std::sin(radians);
-    // As GLU: a degenerate frustum leaves the matrix as it is.
-    if (depth == 0.0 || sine == 0.0 || aspect == 0.0)
-        return;
-    const double cotangent = std::cos(radians) / sine;
-    Matrix perspective = identityMatrix;
-    perspective.m[0] = static_cast<float>(cotangent / aspect);
-    perspective.m[5] = static_cast<float>(cotangent);
-    perspective.m[10] = static_cast<float>(-(zFar + zNear) / depth);
-    perspective.m[11] = -1.0f;
-    perspective.m[14] = static_cast<float>(-2.0 * zNear * zFar / depth);
-    perspective.m[15] = 0.0f;
-    MultiplyCurrent(perspective);
+    if (Usable())
+        MultiplyPerspective(state.matrices, fovy, aspect, zNear, zFar);
 }
 
 // ---- Lighting and shading ----
@@ -1167,31 +803,14 @@ void glLightfv(GLenum light, GLenum name, const GLfloat* values)
 {
     if (!Usable())
         return;
-    if (light < GL_LIGHT0 || light >= GL_LIGHT0 + 8) {
-        RecordError(GL_INVALID_ENUM);
-        return;
-    }
-    Light& target = state.lights[light - GL_LIGHT0];
-    if (name == GL_AMBIENT)
-        std::memcpy(target.ambient, values, sizeof target.ambient);
-    else if (name == GL_DIFFUSE)
-        std::memcpy(target.diffuse, values, sizeof target.diffuse);
-    else if (name == GL_POSITION)
-        // Fixed in eye coordinates by the modelview matrix of this moment.
-        Transform(state.modelview.back(), values, target.position);
-    else
-        RecordError(GL_INVALID_ENUM);
+    Check(SetLight(state.lighting, state.matrices.modelview.back(), light, name, values));
 }
 
 void glShadeModel(GLenum mode)
 {
     if (!Usable())
         return;
-    if (mode != GL_SMOOTH && mode != GL_FLAT) {
-        RecordError(GL_INVALID_ENUM);
-        return;
-    }
-    state.shadeModel = mode;
+    Check(SetShadeModel(state.primitive, mode));
 }
 
 void glEnable(GLenum capability) { SetCapability(capability, true); }
@@ -1202,15 +821,15 @@ GLboolean glIsEnabled(GLenum capability)
 {
     if (!Usable())
         return GL_FALSE;
-    bool* flag = nullptr;
-    if (LocalCapability(capability, &flag))
+    const bool* flag = PipelineCapability(state, capability);
+    if (flag != nullptr)
         return *flag ? GL_TRUE : GL_FALSE;
-    const int device = DeviceCapability(capability);
-    if (device < 0) {
+    const int index = DeviceCapability(capability);
+    if (index < 0) {
         RecordError(GL_INVALID_ENUM);
         return GL_FALSE;
     }
-    return state.device.enabled[device] ? GL_TRUE : GL_FALSE;
+    return device.enabled[index] ? GL_TRUE : GL_FALSE;
 }
 
 void glHint(GLenum, GLenum)
@@ -1221,7 +840,7 @@ void glHint(GLenum, GLenum)
 
 // ---- Per-fragment state and buffers: WebGL's own ----
 
-// Each call keeps what it sets in `state.device` too, and goes on to WebGL
+// Each call keeps what it sets in `device` too, and goes on to WebGL
 // while the context is not lost.
 
 void glClear(GLbitfield mask)
@@ -1239,7 +858,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
     if (!Usable())
         return;
     const float color[4] = {red, green, blue, alpha};
-    std::memcpy(state.device.clearColor, color, sizeof color);
+    std::memcpy(device.clearColor, color, sizeof color);
     if (Live())
         emscripten_glClearColor(red, green, blue, alpha);
 }
@@ -1248,7 +867,7 @@ void glClearDepth(GLclampd depth)
 {
     if (!Usable())
         return;
-    state.device.clearDepth = static_cast<GLclampf>(depth);
+    device.clearDepth = static_cast<GLclampf>(depth);
     if (Live())
         emscripten_glClearDepthf(static_cast<GLclampf>(depth));
 }
@@ -1257,7 +876,7 @@ void glClearStencil(GLint stencil)
 {
     if (!Usable())
         return;
-    state.device.clearStencil = stencil;
+    device.clearStencil = stencil;
     if (Live())
         emscripten_glClearStencil(stencil);
 }
@@ -1267,7 +886,7 @@ void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha
     if (!Usable())
         return;
     const GLboolean mask[4] = {red, green, blue, alpha};
-    std::memcpy(state.colorMask, mask, sizeof mask);
+    std::memcpy(device.colorMask, mask, sizeof mask);
     if (Live())
         emscripten_glColorMask(red, green, blue, alpha);
 }
@@ -1276,7 +895,7 @@ void glDepthFunc(GLenum function)
 {
     if (!Usable())
         return;
-    state.device.depthFunction = function;
+    device.depthFunction = function;
     if (Live())
         emscripten_glDepthFunc(function);
 }
@@ -1285,7 +904,7 @@ void glDepthMask(GLboolean write)
 {
     if (!Usable())
         return;
-    state.device.depthMask = write;
+    device.depthMask = write;
     if (Live())
         emscripten_glDepthMask(write);
 }
@@ -1294,8 +913,8 @@ void glBlendFunc(GLenum source, GLenum destination)
 {
     if (!Usable())
         return;
-    state.device.blendSource = source;
-    state.device.blendDestination = destination;
+    device.blendSource = source;
+    device.blendDestination = destination;
     if (Live())
         emscripten_glBlendFunc(source, destination);
 }
@@ -1304,9 +923,9 @@ void glStencilFunc(GLenum function, GLint reference, GLuint mask)
 {
     if (!Usable())
         return;
-    state.device.stencilFunction = function;
-    state.device.stencilReference = reference;
-    state.device.stencilMask = mask;
+    device.stencilFunction = function;
+    device.stencilReference = reference;
+    device.stencilMask = mask;
     if (Live())
         emscripten_glStencilFunc(function, reference, mask);
 }
@@ -1315,9 +934,9 @@ void glStencilOp(GLenum stencilFail, GLenum depthFail, GLenum pass)
 {
     if (!Usable())
         return;
-    state.device.stencilFail = stencilFail;
-    state.device.stencilDepthFail = depthFail;
-    state.device.stencilPass = pass;
+    device.stencilFail = stencilFail;
+    device.stencilDepthFail = depthFail;
+    device.stencilPass = pass;
     if (Live())
         emscripten_glStencilOp(stencilFail, depthFail, pass);
 }
@@ -1329,7 +948,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     // Negative sizes are WebGL's to refuse; the kept viewport stays as it was.
     if (width >= 0 && height >= 0) {
         const GLint viewport[4] = {x, y, width, height};
-        std::memcpy(state.viewport, viewport, sizeof viewport);
+        std::memcpy(device.viewport, viewport, sizeof viewport);
     } else if (!Live()) {
         RecordError(GL_INVALID_VALUE);
     }
@@ -1353,9 +972,9 @@ GLenum glGetError()
 {
     if (ownerContext == 0)
         return GL_NO_ERROR;
-    const GLenum error = state.error;
+    const GLenum error = pendingError;
     if (error != GL_NO_ERROR) {
-        state.error = GL_NO_ERROR;
+        pendingError = GL_NO_ERROR;
         return error;
     }
     return Live() ? WebGlError() : GL_NO_ERROR;
@@ -1366,17 +985,17 @@ void glGetIntegerv(GLenum name, GLint* values)
     if (!Usable())
         return;
     if (name == GL_MATRIX_MODE)
-        values[0] = static_cast<GLint>(state.matrixMode);
+        values[0] = static_cast<GLint>(state.matrices.mode);
     else if (name == GL_MAX_TEXTURE_SIZE)
         values[0] = maxTextureSize;
     else if (name == GL_TEXTURE_BINDING_2D)
-        values[0] = static_cast<GLint>(state.boundTexture);
+        values[0] = static_cast<GLint>(state.textures.bound);
     else if (name == GL_VIEWPORT)
-        std::memcpy(values, state.viewport, sizeof state.viewport);
+        std::memcpy(values, device.viewport, sizeof device.viewport);
     else if (name == GL_UNPACK_ALIGNMENT)
-        values[0] = state.device.unpackAlignment;
+        values[0] = device.unpackAlignment;
     else if (name == GL_PACK_ALIGNMENT)
-        values[0] = state.device.packAlignment;
+        values[0] = device.packAlignment;
     else if (Live())
         emscripten_glGetIntegerv(name, values);
     else
@@ -1390,14 +1009,15 @@ void glGetFloatv(GLenum name, GLfloat* values)
     if (!Usable())
         return;
     const float* local = nullptr;
-    if (!LocalMatrix(name, &local)) {
+    const int count = PipelineValues(state, name, &local);
+    if (count == 0) {
         if (Live())
             emscripten_glGetFloatv(name, values);
         else
             values[0] = 0.0f;
         return;
     }
-    std::memcpy(values, local, (name == GL_CURRENT_COLOR ? 4 : 16) * sizeof(float));
+    std::memcpy(values, local, count * sizeof(float));
 }
 
 void glGetDoublev(GLenum name, GLdouble* values)
@@ -1405,16 +1025,14 @@ void glGetDoublev(GLenum name, GLdouble* values)
     if (!Usable())
         return;
     const float* local = nullptr;
-    float forwarded[16];
-    if (!LocalMatrix(name, &local)) {
+    const int count = PipelineValues(state, name, &local);
+    if (count == 0) {
         // Only matrix and colour queries are asked for doubles here.
         RecordError(GL_INVALID_ENUM);
         return;
     }
-    const int count = name == GL_CURRENT_COLOR ? 4 : 16;
-    std::memcpy(forwarded, local, count * sizeof(float));
     for (int index = 0; index < count; ++index)
-        values[index] = forwarded[index];
+        values[index] = local[index];
 }
 
 // ---- Textures ----
@@ -1429,12 +1047,7 @@ void glGenTextures(GLsizei count, GLuint* textures)
         RecordError(GL_INVALID_VALUE);
         return;
     }
-    // Names only count up, past any a program bound without asking for it.
-    for (GLsizei index = 0; index < count; ++index) {
-        while (state.nextTextureName == 0 || state.textures.count(state.nextTextureName) != 0)
-            ++state.nextTextureName;
-        textures[index] = state.nextTextureName++;
-    }
+    GenerateTextureNames(state.textures, count, textures);
 }
 
 void glDeleteTextures(GLsizei count, const GLuint* textures)
@@ -1446,16 +1059,16 @@ void glDeleteTextures(GLsizei count, const GLuint* textures)
         return;
     }
     for (GLsizei index = 0; index < count; ++index) {
-        const auto found = state.textures.find(textures[index]);
-        if (found == state.textures.end())
+        const auto found = state.textures.records.find(textures[index]);
+        if (found == state.textures.records.end())
             continue;
         // WebGL binds 0 in place of a deleted bound texture itself.
-        if (found->second.webName != 0 && Live())
-            emscripten_glDeleteTextures(1, &found->second.webName);
-        state.textures.erase(found);
+        if (found->second.deviceName != 0 && Live())
+            emscripten_glDeleteTextures(1, &found->second.deviceName);
+        state.textures.records.erase(found);
         // Deleting the bound texture binds 0 again.
-        if (textures[index] == state.boundTexture)
-            state.boundTexture = 0;
+        if (textures[index] == state.textures.bound)
+            state.textures.bound = 0;
     }
 }
 
@@ -1467,14 +1080,14 @@ void glBindTexture(GLenum target, GLuint texture)
         RecordError(GL_INVALID_ENUM);
         return;
     }
-    state.boundTexture = texture;
+    state.textures.bound = texture;
     GLuint webName = 0;
     if (texture != 0) {
         // A name's first binding makes its texture.
-        TextureRecord& record = state.textures[texture];
-        if (record.webName == 0 && Live())
-            emscripten_glGenTextures(1, &record.webName);
-        webName = record.webName;
+        TextureRecord& record = state.textures.records[texture];
+        if (record.deviceName == 0 && Live())
+            emscripten_glGenTextures(1, &record.deviceName);
+        webName = record.deviceName;
     }
     if (Live())
         emscripten_glBindTexture(target, webName);
@@ -1484,8 +1097,7 @@ GLboolean glIsTexture(GLuint texture)
 {
     if (!Usable())
         return GL_FALSE;
-    // A name is a texture from its first binding to its deletion.
-    return texture != 0 && state.textures.count(texture) != 0 ? GL_TRUE : GL_FALSE;
+    return texture != 0 && state.textures.records.count(texture) != 0 ? GL_TRUE : GL_FALSE;
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value)
@@ -1496,14 +1108,14 @@ void glTexParameteri(GLenum target, GLenum name, GLint value)
         RecordError(GL_INVALID_ENUM);
         return;
     }
-    auto found = state.textures.find(state.boundTexture);
-    if (found == state.textures.end()) {
+    TextureRecord* bound = BoundTexture(state.textures);
+    if (bound == nullptr) {
         // The default texture cannot be drawn with in the subset anyway.
         if (Live())
             emscripten_glTexParameteri(target, name, value);
         return;
     }
-    TextureRecord& texture = found->second;
+    TextureRecord& texture = *bound;
     if (name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) {
         (name == GL_TEXTURE_WRAP_S ? texture.wrapS : texture.wrapT) = value;
         if (Live())
@@ -1524,9 +1136,9 @@ void glPixelStorei(GLenum name, GLint value)
         return;
     const bool alignment = value == 1 || value == 2 || value == 4 || value == 8;
     if (name == GL_UNPACK_ALIGNMENT && alignment)
-        state.device.unpackAlignment = value;
+        device.unpackAlignment = value;
     else if (name == GL_PACK_ALIGNMENT && alignment)
-        state.device.packAlignment = value;
+        device.packAlignment = value;
     if (Live())
         emscripten_glPixelStorei(name, value);
 }
@@ -1559,13 +1171,13 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
             return;
         }
     }
-    auto found = state.textures.find(state.boundTexture);
-    if (found == state.textures.end())
+    TextureRecord* texture = BoundTexture(state.textures);
+    if (texture == nullptr)
         return;
-    TextureRecord& texture = found->second;
-    texture.width = width;
-    texture.height = height;
-    KeepImage(texture, webFormat, pixels);
+    texture->width = width;
+    texture->height = height;
+    KeepImage(*texture, webFormat, device.unpackAlignment, pixels);
+
     if (Live())
-        ApplyWrap(texture);
+        ApplyWrap(*texture);
 }
