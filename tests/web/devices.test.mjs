@@ -285,11 +285,20 @@ describe('the page on devices', () => {
       if (device.then) {
         const changed = { ...device, ...device.then };
         test(`${changed.name}: the canvas follows, and frames are drawn at its new size`, async () => {
+          const cssWidthBefore = await page.$eval('#canvas', (c) => c.style.width);
           await page.setViewport({
             width: changed.width, height: changed.height, deviceScaleFactor: changed.density,
             isMobile: changed.touch, hasTouch: changed.touch,
           });
-          // The new size reaches the program at its next swap, and the frame after it is drawn at that size.
+          // The page hears of a new size at the browser's next rendering
+          // update, which on a loaded machine can come after a few more
+          // frames; frames are counted from the moment it has. The new size
+          // reaches the program at its next swap, and the frame after it is
+          // drawn at that size.
+          await page.waitForFunction((w, h, d, before, resized) =>
+            innerWidth === w && innerHeight === h && devicePixelRatio === d &&
+            (!resized || document.querySelector('#canvas').style.width !== before),
+          { timeout: 10000 }, changed.width, changed.height, changed.density, cssWidthBefore, changed.width !== device.width);
           await waitForFrames(page, 3, await frameCount(page));
           const { buffer } = await fitsScreen(page, changed);
           const frame = await canvasFrame(page);
