@@ -259,10 +259,15 @@ describe('the page on devices', () => {
         test('a finger held on the canvas keeps the dice at the top; letting go throws them', async () => {
           assert.ok(resting, 'needs the resting picture');
           const [x, y] = await canvasMiddle(page);
+          const pressed = await frameCount(page);
           await page.touchscreen.touchStart(x, y);
+          // 300 ms and some frames: a loaded machine can draw none in 300 ms.
           await sleep(300);
+          await waitForFrames(page, 3, pressed);
           const held = await canvasFrame(page);
+          const heldAt = await frameCount(page);
           await sleep(300);
+          await waitForFrames(page, 10, heldAt);
           const stillHeld = await canvasFrame(page);
           await page.touchscreen.touchEnd();
           const thrown = await frameCount(page);
@@ -274,8 +279,10 @@ describe('the page on devices', () => {
 
         test('a tap on the canvas after the dice rest throws them again', async () => {
           const [x, y] = await canvasMiddle(page);
+          const tapped = await frameCount(page);
           await page.touchscreen.tap(x, y);
           await sleep(200);
+          await waitForFrames(page, 3, tapped);
           const thrown = await canvasFrame(page);
           assert.ok(compare(thrown, resting).worstTile > 20, 'the tap did not throw the dice');
           assert.deepEqual(page.errors, []);

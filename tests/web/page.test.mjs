@@ -58,6 +58,23 @@ const frameCount = (visit) => visit.evaluate(() => window.murvoClears.length);
 // Waits until the page has started `count` more frames than `after`.
 const waitForFrames = (visit, count, after = 0) =>
   visit.waitFor((n) => window.murvoClears.length >= n, after + count, { timeout: 30000 });
+// Waits `ms`, and for `frames` frames started since `after` if they have
+// not come by then: the time lets the frame reach what the screenshot sees
+// (an engine composites a frame or two behind), the frames make sure there
+// are some on a loaded machine, which can draw none in a few hundred ms.
+async function settle(visit, ms, frames, after) {
+  await sleep(ms);
+  await waitForFrames(visit, frames, after);
+}
+
+// Two pictures of the dice while SPACE or a press is held, 300 ms and some
+// frames apart, the first as long after the hold began.
+async function twoHeldPictures(visit, heldFrom) {
+  await settle(visit, 300, 3, heldFrom);
+  const held = await visit.canvasPixels();
+  await settle(visit, 300, 10, await frameCount(visit));
+  return [held, await visit.canvasPixels()];
+}
 const waitForStatus = (visit, pattern, timeout = 10000) =>
   visit.waitFor((source) => new RegExp(source).test(document.querySelector('#status').textContent),
                 pattern.source, { timeout });
@@ -171,11 +188,9 @@ for (const engine of selectedEngines()) {
       let atStart;
       test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
         assert.ok(resting, 'needs the resting picture');
+        const pressed = await frameCount(visit);
         await visit.keyDown('Space');
-        await sleep(300);
-        const held = await visit.canvasPixels();
-        await sleep(300);
-        const stillHeld = await visit.canvasPixels();
+        const [held, stillHeld] = await twoHeldPictures(visit, pressed);
         await visit.keyUp('Space');
         assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
         assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
@@ -196,15 +211,14 @@ for (const engine of selectedEngines()) {
              { skip: skipUnless(engine, ...needs) }, async () => {
           assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
           const [x, y] = await canvasMiddle(visit);
+          const tapped = await frameCount(visit);
           await visit.pointerDown(type, x, y);
           await visit.pointerUp(type);
-          await sleep(200);
+          await settle(visit, 200, 3, tapped);
           assert.ok(compare(await visit.canvasPixels(), resting).worstTile > 20, 'the tap did not throw the dice');
+          const pressed = await frameCount(visit);
           await visit.pointerDown(type, x, y);
-          await sleep(300);
-          const held = await visit.canvasPixels();
-          await sleep(300);
-          const stillHeld = await visit.canvasPixels();
+          const [held, stillHeld] = await twoHeldPictures(visit, pressed);
           await visit.pointerUp(type);
           assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
           assert.ok(compare(held, atStart).mean < 0.01, 'the press did not hold the dice where SPACE holds them');
@@ -237,8 +251,9 @@ for (const engine of selectedEngines()) {
         const { mean } = compare(await restingPicture(visit), resting);
         console.log(`${engine.name} after the restore: mean difference ${mean.toFixed(3)} from before the loss`);
         assert.ok(mean < 0.01, `the restored picture differs from the one before the loss by ${mean}`);
+        const pressed = await frameCount(visit);
         await visit.keyDown('Space');
-        await sleep(300);
+        await settle(visit, 300, 3, pressed);
         const held = await visit.canvasPixels();
         await visit.keyUp('Space');
         assert.ok(compare(held, atStart).mean < 0.01, 'SPACE did not take the dice back to the start');
