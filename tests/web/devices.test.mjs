@@ -16,29 +16,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { frameCount, launchBrowser, openPage, serve, waitForFrames } from './harness.mjs';
-import { decodePng, decodePpm } from './png.mjs';
+import { compare, decodePng, decodePpm } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// As in page.test.mjs: mean absolute difference per channel over the whole
-// picture and over its worst 20 x 20 tile.
-function compare(a, b) {
-  assert.equal(a.width, b.width);
-  assert.equal(a.height, b.height);
-  const tile = 20;
-  const tilesAcross = Math.ceil(a.width / tile);
-  const tileSums = new Float64Array(tilesAcross * Math.ceil(a.height / tile));
-  let total = 0;
-  for (let y = 0; y < a.height; ++y) {
-    for (let x = 0; x < a.width; ++x) {
-      const i = 3 * (y * a.width + x);
-      const d = Math.abs(a.rgb[i] - b.rgb[i]) + Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) + Math.abs(a.rgb[i + 2] - b.rgb[i + 2]);
-      total += d;
-      tileSums[Math.floor(y / tile) * tilesAcross + Math.floor(x / tile)] += d;
-    }
-  }
-  return { mean: total / (3 * a.width * a.height), worstTile: Math.max(...tileSums) / (3 * tile * tile) };
-}
 
 // Makes the next frame presented to the canvas readable to canvasFrame: the
 // swap's copy to the canvas is the only drawing into the canvas's own

@@ -11,30 +11,9 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { selectedEngines, skipUnless } from './engines.mjs';
 import { serve } from './harness.mjs';
-import { decodePpm } from './png.mjs';
+import { compare, decodePpm } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Mean absolute difference per channel, over the whole picture and over the
-// worst 20 x 20 tile, so that a fault in one place (a die's lighting, a
-// shadow darkened twice) is not averaged away by the rest of the picture.
-function compare(a, b) {
-  assert.equal(a.width, b.width);
-  assert.equal(a.height, b.height);
-  const tile = 20;
-  const tilesAcross = Math.ceil(a.width / tile);
-  const tileSums = new Float64Array(tilesAcross * Math.ceil(a.height / tile));
-  let total = 0;
-  for (let y = 0; y < a.height; ++y) {
-    for (let x = 0; x < a.width; ++x) {
-      const i = 3 * (y * a.width + x);
-      const d = Math.abs(a.rgb[i] - b.rgb[i]) + Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) + Math.abs(a.rgb[i + 2] - b.rgb[i + 2]);
-      total += d;
-      tileSums[Math.floor(y / tile) * tilesAcross + Math.floor(x / tile)] += d;
-    }
-  }
-  return { mean: total / (3 * a.width * a.height), worstTile: Math.max(...tileSums) / (3 * tile * tile) };
-}
 
 // Waits until two captures of the canvas half a second apart are the same.
 async function restingPicture(visit, seconds = 30) {

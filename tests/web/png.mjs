@@ -1,6 +1,8 @@
 // Just enough image reading for the tests: 8-bit RGB or RGBA PNG without
 // interlacing (what Chromium's screenshots are) and binary PPM (what the
-// Linux reference is saved as), both to { width, height, rgb }.
+// Linux reference is saved as), both to { width, height, rgb }, and the
+// comparison of two such pictures.
+import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
 
 export function decodePng(buffer) {
@@ -57,4 +59,25 @@ export function decodePpm(buffer) {
     throw new Error('not an 8-bit binary PPM');
   const [text, width, height] = header;
   return { width: +width, height: +height, rgb: buffer.subarray(text.length, text.length + width * height * 3) };
+}
+
+// Mean absolute difference per channel, over the whole picture and over the
+// worst 20 x 20 tile, so that a fault in one place (a die's lighting, a
+// shadow darkened twice) is not averaged away by the rest of the picture.
+export function compare(a, b) {
+  assert.equal(a.width, b.width);
+  assert.equal(a.height, b.height);
+  const tile = 20;
+  const tilesAcross = Math.ceil(a.width / tile);
+  const tileSums = new Float64Array(tilesAcross * Math.ceil(a.height / tile));
+  let total = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      const i = 3 * (y * a.width + x);
+      const d = Math.abs(a.rgb[i] - b.rgb[i]) + Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) + Math.abs(a.rgb[i + 2] - b.rgb[i + 2]);
+      total += d;
+      tileSums[Math.floor(y / tile) * tilesAcross + Math.floor(x / tile)] += d;
+    }
+  }
+  return { mean: total / (3 * a.width * a.height), worstTile: Math.max(...tileSums) / (3 * tile * tile) };
 }
