@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ int LiveTextureCount()
     for (GLuint name = 1; name < 4096; ++name)
         live += glIsTexture(name) == GL_TRUE;
     return live;
+}
+
+// The first die at rest, unrotated, its "3.bmp" face up, the second out of
+// the way: the colour a frame shows at the middle of that face.
+std::array<int, 3> TopFaceColour()
+{
+    PlaceDie(0, 0.0f, -2.3f, 0.0f);
+    PlaceDie(1, 30.0f, -1.5f, 30.0f);
+    EXPECT_EQ(RenderFrame(), 1);
+    const Frame frame = ReadFrame();
+    const std::array<double, 2> top = ProjectScenePoint(0.0, -1.8, 0.0);
+    const unsigned char* p = frame.At(static_cast<int>(top[0]), static_cast<int>(top[1]));
+    return {p[0], p[1], p[2]};
 }
 
 class TextureLimits : public ::testing::Test {
@@ -144,16 +158,11 @@ TEST_F(TextureLimits, RefusedTextureAtRestartIsReportedAndTheSlotKeepsDrawingIts
         // The refused texture's name is gone again.
         EXPECT_EQ(LiveTextureCount(), 8);
 
-        PlaceDie(0, 0.0f, -2.3f, 0.0f);
-        PlaceDie(1, 30.0f, -1.5f, 30.0f);
-        EXPECT_EQ(RenderFrame(), 1);
-        const Frame frame = ReadFrame();
-        const std::array<double, 2> top = ProjectScenePoint(0.0, -1.8, 0.0);
-        const unsigned char* p = frame.At(static_cast<int>(top[0]), static_cast<int>(top[1]));
         // Still the yellow of the previous "3.bmp", lit; a blank texture is white.
-        EXPECT_GT(static_cast<int>(p[0]), 100) << "red";
-        EXPECT_GT(static_cast<int>(p[1]), 100) << "green";
-        EXPECT_LT(static_cast<int>(p[2]), 30) << "blue";
+        const std::array<int, 3> top = TopFaceColour();
+        EXPECT_GT(top[0], 100) << "red";
+        EXPECT_GT(top[1], 100) << "green";
+        EXPECT_LT(top[2], 30) << "blue";
     }
 }
 
@@ -176,16 +185,11 @@ TEST_F(TextureLimits, TextureExactlyAsWideAsGlsLimitIsTakenAndDrawn)
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(reports.empty()) << reports[0];
     EXPECT_EQ(widestUpload, limit);
-    PlaceDie(0, 0.0f, -2.3f, 0.0f);
-    PlaceDie(1, 30.0f, -1.5f, 30.0f);
-    EXPECT_EQ(RenderFrame(), 1);
-    const Frame frame = ReadFrame();
-    const std::array<double, 2> top = ProjectScenePoint(0.0, -1.8, 0.0);
-    const unsigned char* p = frame.At(static_cast<int>(top[0]), static_cast<int>(top[1]));
     // The new cyan, lit, in place of the previous yellow.
-    EXPECT_LT(static_cast<int>(p[0]), 30) << "red";
-    EXPECT_GT(static_cast<int>(p[1]), 100) << "green";
-    EXPECT_GT(static_cast<int>(p[2]), 100) << "blue";
+    const std::array<int, 3> top = TopFaceColour();
+    EXPECT_LT(top[0], 30) << "red";
+    EXPECT_GT(top[1], 100) << "green";
+    EXPECT_GT(top[2], 100) << "blue";
     ASSERT_EQ(RestartScene(), 1);
 }
 
