@@ -2,11 +2,11 @@
 # Installs what is missing, then runs every test, quickest feedback first:
 # the ordinary Linux build's tests with CTest (the linux preset, in build/),
 # then each stage in scripts/test.d/ (sanitizers, fuzzing, the browser,
-# Windows, and last the release), each with build folders of its own. Every stage runs
-# even when an earlier one failed. Ends with a table of the stages (tests
-# passed, failed, time) and a line "N passed, N failed"; exits non-zero
-# when anything failed. Tests that need a display start their own virtual
-# X server.
+# Windows, and last the release), each with build folders of its own.
+# Every stage runs even when an earlier one failed. Ends with a table of the
+# stages (tests passed, failed, time) and a line "N passed, N failed";
+# exits non-zero when anything failed. Tests that need a display start
+# their own virtual X server.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=$(mktemp -d)
