@@ -22,7 +22,25 @@ wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || wine=wine
 [ -x "$wineserver" ] || wineserver=wineserver
 [ "$new_session" = 0 ] || "$wineserver" -w
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 # Each stream through a filter of its own, both waited for, so that no last
 # line is lost: standard error into the first, standard output past it on
-# descriptor 3 into the second.
-{ "$wine" "$@" 2>&1 1>&3 3>&- | tr -d '\r' >&2; } 3>&1 | tr -d '\r'
+# descriptor 3 into the second. Standard error is kept too, to be read below.
+run() {
+    { "$wine" "$@" 2>&1 1>&3 3>&- | tr -d '\r' | tee "$errors" >&2; } 3>&1 | tr -d '\r'
+}
+run "$@"
+status=$?
+# A program started just as the session's wineserver ends (a few seconds
+# after the last program of the session did) finds its connection reset and
+# ends at once with "wine client error", having run nothing of its own. That
+# is Wine's race, not the program's fault: it runs once more, in a session
+# of its own.
+if [ "$status" != 0 ] && grep -q '^wine client error' "$errors"; then
+    echo "wine_run: Wine lost its server; the program runs once more" >&2
+    "$wineserver" -w
+    run "$@"
+    status=$?
+fi
+exit "$status"
