@@ -35,11 +35,12 @@ status=$?
 # A program started just as the session's wineserver ends (a few seconds
 # after the last program of the session did) finds its connection reset and
 # ends at once with "wine client error", having run nothing of its own. That
-# is Wine's race, not the program's fault: it runs once more, in a session
-# of its own.
+# is Wine's race, not the program's fault: it runs once more, and Wine
+# starts the next session if none is running by then. A new session is
+# waited for as at the start: other programs may be keeping one alive.
 if [ "$status" != 0 ] && grep -q '^wine client error' "$errors"; then
     echo "wine_run: Wine lost its server; the program runs once more" >&2
-    "$wineserver" -w
+    [ "$new_session" = 0 ] || "$wineserver" -w
     run "$@"
     status=$?
 fi
