@@ -36,8 +36,9 @@ status=$?
 # after the last program of the session did) finds its connection reset and
 # ends at once with "wine client error", having run nothing of its own. That
 # is Wine's race, not the program's fault: it runs once more, and Wine
-# starts the next session if none is running by then. A new session is
-# waited for as at the start: other programs may be keeping one alive.
+# starts the next session if none is running by then. Only a run that asked
+# for a new session waits again for the old one to end; other runs do not,
+# since the tests beside them may keep a shared session alive for long.
 if [ "$status" != 0 ] && grep -q '^wine client error' "$errors"; then
     echo "wine_run: Wine lost its server; the program runs once more" >&2
     [ "$new_session" = 0 ] || "$wineserver" -w
