@@ -8,8 +8,6 @@
 
 #include <GL/gl.h>
 
-#include <cstring>
-
 const char windowTitle[] = "-=Murvo=- Press SPACE to restart";
 
 namespace {
@@ -23,7 +21,7 @@ void ReportDibError(const char* text)
     // when it opened went to the box, not to the window. A SPACE whose
     // restart brought this box would stay held and restart into it again
     // after every frame. A key still held sends its auto-repeat again.
-    std::memset(keyDown, 0, sizeof keyDown);
+    ReleaseHeldKeys();
 }
 
 }  // namespace

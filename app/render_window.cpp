@@ -111,6 +111,8 @@ void ResizeView(int width, int height)
     glLoadIdentity();
 }
 
+void ReleaseHeldKeys() { std::fill(keyDown, keyDown + 256, 0); }
+
 int SceneWindowProc(PlatformWindow*, const WindowMessage& message)
 {
     switch (message.kind) {
@@ -132,6 +134,13 @@ int SceneWindowProc(PlatformWindow*, const WindowMessage& message)
     case WINDOW_MESSAGE_SIZE:
         ResizeView(message.width, message.height);
         return 1;
+    case WINDOW_MESSAGE_FOCUS_LOST:
+        // A key let go while another window has the focus never comes back
+        // as a release: a SPACE held as the focus left would restart the
+        // world after every frame until pressed again. Frames go on as
+        // before, and the system's own handling still runs.
+        ReleaseHeldKeys();
+        return 0;
     default:
         return 0;
     }

@@ -15,6 +15,9 @@ extern PixelFormatRequest pixelFormatRequest;  // filled on the first open, kept
 int OpenRenderWindow(const char* title, int width, int height, int colorBits);
 void CloseRenderWindow();
 void ResizeView(int width, int height);
+// Lets go of every held key. For when key releases may have gone to another
+// window: a box's, or any other after the focus left.
+void ReleaseHeldKeys();
 // The window procedure of class "OpenGL": 1 when the message was handled,
 // 0 when the system's default handling is to run.
 int SceneWindowProc(PlatformWindow* window, const WindowMessage& message);

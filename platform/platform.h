@@ -23,6 +23,7 @@ enum WindowMessageKind {
     WINDOW_MESSAGE_SYSKEYDOWN,    // a key pressed with Alt held: not recorded
     WINDOW_MESSAGE_SIZE,          // drawable area is now `width` x `height`
     WINDOW_MESSAGE_SCREENSAVE,    // the system is about to start the screen saver or power the monitor down
+    WINDOW_MESSAGE_FOCUS_LOST,    // the window lost the keyboard: key releases now go elsewhere
     WINDOW_MESSAGE_OTHER          // anything else
 };
 

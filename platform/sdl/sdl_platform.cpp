@@ -161,6 +161,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, WindowMessage* message)
 {
     if (event.event == SDL_WINDOWEVENT_CLOSE) {
         message->kind = WINDOW_MESSAGE_CLOSE;
+    } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        message->kind = WINDOW_MESSAGE_FOCUS_LOST;
     } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         message->kind = WINDOW_MESSAGE_SIZE;
         message->width = event.data1;

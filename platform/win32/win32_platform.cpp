@@ -62,6 +62,13 @@ WindowMessage ShellMessage(UINT message, WPARAM wParam, LPARAM lParam)
         translated.kind = WINDOW_MESSAGE_SYSKEYDOWN;
         translated.key = VirtualKey(wParam);
         break;
+    case WM_KILLFOCUS:
+        translated.kind = WINDOW_MESSAGE_FOCUS_LOST;
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            translated.kind = WINDOW_MESSAGE_FOCUS_LOST;
+        break;
     case WM_SIZE:
         translated.kind = WINDOW_MESSAGE_SIZE;
         translated.width = LOWORD(lParam);

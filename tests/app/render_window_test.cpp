@@ -145,6 +145,17 @@ TEST_F(ShellTest, KeysAreHeldFromKeyDownToKeyUpOnly)
     EXPECT_EQ(keyDown[0], 0);
 }
 
+// Their releases go to whichever window has the focus now, so every held
+// key is let go; the system's own handling of the focus still runs.
+TEST_F(ShellTest, LosingTheFocusLetsGoOfEveryHeldKey)
+{
+    for (const int key : {int(VIRTUAL_KEY_SPACE), int(VIRTUAL_KEY_ESCAPE), int('A'), 255})
+        SceneWindowProc(nullptr, {WINDOW_MESSAGE_KEYDOWN, key, 0, 0});
+    EXPECT_EQ(SceneWindowProc(nullptr, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}), 0);
+    for (int key = 0; key < 256; ++key)
+        EXPECT_EQ(keyDown[key], 0) << "key " << key;
+}
+
 TEST_F(ShellTest, ScreenSaverRequestsAreSwallowedAndOtherMessagesPassedOn)
 {
     EXPECT_EQ(SceneWindowProc(nullptr, {WINDOW_MESSAGE_SCREENSAVE, 0, 0, 0}), 1);

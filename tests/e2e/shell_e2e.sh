@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server: its window, the keys that end
-# it, the close button, SPACE, a resize, and a start with no display at all.
+# it, the close button, SPACE, the focus lost with SPACE held, a resize, and
+# a start with no display at all.
 # Usage: shell_e2e.sh MURVO SEND_CLOSE ASSETS CASE
 set -u
 MURVO=$1 SEND_CLOSE=$2 ASSETS=$3
@@ -42,6 +43,32 @@ case_space_holds_the_dice() {
     release_keys space
     wait_picture_changed "SPACE released" "$held" "$TMPDIR_E2E/fallen.ppm" 5
     quit_with_keys "SPACE held" Escape
+}
+
+# SPACE held, then the focus taken by another window, where SPACE is let
+# go: the program never sees the release, yet the dice fall.
+case_focus_lost_releases_space() {
+    start_demo_window "focus lost" || return
+    local held=$TMPDIR_E2E/held.ppm other
+    press_keys "$window" space
+    if wait_picture_stable "focus lost" "$held" 3; then
+        # Beside the demo's window, not over it.
+        xmessage -geometry +850+650 -title other "another window" &
+        local message=$!
+        if other=$(find_window other); then
+            xdotool windowfocus --sync "$other" || fail "focus lost: xdotool could not focus the other window"
+            release_keys space
+            wait_picture_changed "focus lost" "$held" "$TMPDIR_E2E/fallen.ppm" 5
+        else
+            fail "focus lost: no other window"
+            release_keys space
+        fi
+        kill "$message"
+        wait "$message" 2>/dev/null
+    else
+        release_keys space
+    fi
+    quit_with_keys "focus lost" Escape
 }
 
 # The view follows the window: at half the size, with SPACE held so that

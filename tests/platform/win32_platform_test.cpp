@@ -1,11 +1,13 @@
 // The Win32 platform in a real window (under Wine on a virtual X server):
 // what the window procedure receives for each message and when the system's
-// default handling runs, the window's client area and icon, the pixel format
-// held against the request, swap control, queued messages with the quit
-// code, and the flags of each kind of message box. This program links with
+// default handling runs, the key table after the focus is lost, the
+// window's client area and icon, the pixel format held against the
+// request, swap control, queued messages with the quit code, and the flags
+// of each kind of message box. This program links with
 // MessageBoxA, wglGetProcAddress and glGetString wrapped: a test can take a
 // box's flags without showing it, and make the driver answer as drivers
 // without swap control do.
+#include "app/render_window.h"
 #include "platform/platform.h"
 
 #include "platform/win32/windows_api.h"
@@ -147,7 +149,9 @@ TEST_F(Win32Platform, EachMessageReachesTheProcedureTranslated)
         {WM_KEYDOWN, 0x1041, 0, {WINDOW_MESSAGE_KEYDOWN, 0, 0, 0}},
         {WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), {WINDOW_MESSAGE_SIZE, 0, 640, 480}},
         {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_SIZE, 0, 0, 0}},
-        {WM_ACTIVATE, WA_INACTIVE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
+        {WM_ACTIVATE, WA_INACTIVE, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
+        {WM_ACTIVATE, WA_ACTIVE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
+        {WM_KILLFOCUS, 0, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
     };
     // The system's own handling would carry out the commands: keep it out.
     swallowOthers = 1;
@@ -173,6 +177,29 @@ TEST_F(Win32Platform, DefaultHandlingRunsOnlyWhenTheProcedureDeclines)
     handled = 0;
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// The app's own window procedure: a key held as the focus leaves is let go.
+TEST(Win32KeyTable, LosingTheFocusLetsGoOfHeldKeys)
+{
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } losses[] = {{"WM_KILLFOCUS", WM_KILLFOCUS, 0}, {"WM_ACTIVATE inactive", WM_ACTIVATE, WA_INACTIVE}};
+    ASSERT_TRUE(nativePlatformOps.RegisterWindowClass(className, SceneWindowProc));
+    PlatformWindow* window = nativePlatformOps.CreateWindow(className, "key table test", 800, 600, &request);
+    ASSERT_NE(window, nullptr);
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        SendMessageA(hwnd, WM_KEYDOWN, VK_SPACE, 0x00390001);
+        ASSERT_EQ(keyDown[VK_SPACE], 1);
+        SendMessageA(hwnd, loss.message, loss.wParam, 0);
+        EXPECT_EQ(keyDown[VK_SPACE], 0);
+    }
+    EXPECT_TRUE(nativePlatformOps.DestroyWindow(window));
+    EXPECT_TRUE(nativePlatformOps.UnregisterWindowClass(className));
 }
 
 TEST_F(Win32Platform, WindowHasTheClientAreaAtTheTopLeftAndTheIcon)
