@@ -5,7 +5,9 @@
 // fills every step in a file of its own (SDL2 on Linux, Win32 and WGL on
 // Windows, the HTML5 API in the browser); a step a target has no counterpart
 // for succeeds without doing anything. Every call goes through `platformOps`,
-// so tests can swap single entries to make a step fail.
+// so tests can swap single entries to make a step fail. Full screen is the
+// window system's own, in each target's file: the keys that toggle it never
+// reach the window procedure, which sees only the new size.
 #pragma once
 
 #include <cstdint>

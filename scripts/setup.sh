@@ -16,7 +16,7 @@ run_packages=(
 # Tests, benchmarks, fuzzing, and checking the packages.
 test_packages=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-    xauth xdotool x11-utils apitrace valgrind python3 python3-pil
+    xauth xdotool x11-utils openbox apitrace valgrind python3 python3-pil
     dpkg-dev file lintian desktop-file-utils appstream icoutils unzip
 )
 case "${1:-}" in

@@ -3,11 +3,17 @@
 // the device context is the window itself, and the pixel format is fixed
 // when the window is made (X11 binds a window's visual at creation), so the
 // window asks for it and ChoosePixelFormat reports whether it was met.
+// F11 toggles full screen here, as a window-system feature: the window
+// covers the desktop without a border, and the window procedure sees the
+// size change alone, never the key.
 #include "platform/platform.h"
 #include "platform/sdl/virtual_keys.h"
 #include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <malloc.h>
 
 #include <cstring>
@@ -16,6 +22,10 @@ namespace {
 
 WindowProcedure windowProcedure = nullptr;
 int postedExitCode = 0;
+// The window while it covers the desktop by our own moves (on an X server
+// without a window manager), and where it was before; null otherwise.
+SDL_Window* coveringWindow = nullptr;
+SDL_Rect windowedBounds = {0, 0, 0, 0};
 
 // Drivers that put a window on a screen. SDL falls back to drivers without
 // one (offscreen, dummy) when there is no display; those count as failure.
@@ -100,6 +110,8 @@ PlatformWindow* SdlCreateWindow(const char*, const char* title, int width, int h
 
 int SdlDestroyWindow(PlatformWindow* window)
 {
+    if (coveringWindow == AsSdl(window))
+        coveringWindow = nullptr;
     SDL_DestroyWindow(AsSdl(window));
     return 1;
 }
@@ -144,6 +156,70 @@ void SdlShowWindow(PlatformWindow* window)
     // The screen saver stays off while the demo runs; SDL has no per-request
     // message for it.
     SDL_DisableScreenSaver();
+}
+
+// Whether a window manager places the windows: on X11 one names itself on
+// the root window; Wayland's compositor always does.
+bool HasWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* value = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &remaining, &value);
+    if (value != nullptr)
+        XFree(value);
+    return status == Success && type == XA_WINDOW && count == 1;
+}
+
+// SDL's own full screen asks the window manager for it; where there is
+// none, nothing moves, yet SDL reports the window at the desktop's size
+// (and keeps reporting it after full screen ends). There the window is
+// moved over the desktop and back by hand.
+void ToggleFullScreen(SDL_Window* window)
+{
+    if (window == nullptr)
+        return;
+    if (window == coveringWindow) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedBounds.w, windowedBounds.h);
+        SDL_SetWindowPosition(window, windowedBounds.x, windowedBounds.y);
+        coveringWindow = nullptr;
+    } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (HasWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) != 0)
+            return;
+        SDL_GetWindowPosition(window, &windowedBounds.x, &windowedBounds.y);
+        SDL_GetWindowSize(window, &windowedBounds.w, &windowedBounds.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+        coveringWindow = window;
+    }
+}
+
+// F11, the full-screen key, pressed or released: handled here alone. A key
+// held down toggles once.
+bool TakeFullScreenKey(const SDL_Event& event)
+{
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.keysym.sym != SDLK_F11)
+        return false;
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0)
+        ToggleFullScreen(SDL_GetWindowFromID(event.key.windowID));
+    return true;
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key, WindowMessage* message)
@@ -194,6 +270,8 @@ void SdlDispatchMessage(const QueuedMessage* message)
 {
     SDL_Event event;
     std::memcpy(&event, message->record, sizeof event);
+    if (TakeFullScreenKey(event))
+        return;
     WindowMessage translated{WINDOW_MESSAGE_OTHER, 0, 0, 0};
     Uint32 windowId = 0;
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {

@@ -12,6 +12,10 @@
 //   paced by the renderer's own wait, not by the display's refresh.
 // - Message boxes carry the icon of their kind: error, exclamation,
 //   information, or none.
+// - F11 and Alt+Enter toggle full screen, the window system's feature here:
+//   the window becomes a borderless popup over its monitor, and comes back
+//   with the style and placement it had. The window procedure sees neither
+//   key, only the size messages.
 #include "platform/platform.h"
 
 #include "platform/win32/windows_api.h"
@@ -27,6 +31,9 @@ HINSTANCE appInstance = nullptr;             // this module, from class registra
 WindowProcedure windowProcedure = nullptr;   // the window procedure of the registered class
 bool timerPeriodTaken = false;               // timeBeginPeriod(1) is in force
 HICON classIcon = nullptr;                   // the registered class's icon, destroyed with the class
+HWND fullScreenWindow = nullptr;             // the window while it covers its monitor, else null
+LONG_PTR windowedStyle = 0;                  // its style before, restored when full screen ends
+WINDOWPLACEMENT windowedPlacement;           // its place before, restored with the style
 
 const int iconResource = 401;
 
@@ -80,8 +87,53 @@ WindowMessage ShellMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return translated;
 }
 
+void ToggleFullScreen(HWND window)
+{
+    if (window == fullScreenWindow) {
+        SetWindowLongPtrA(window, GWL_STYLE, windowedStyle);
+        SetWindowPlacement(window, &windowedPlacement);
+        // The frame comes back with the style only once the window is told.
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        fullScreenWindow = nullptr;
+        return;
+    }
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    windowedPlacement.length = sizeof windowedPlacement;
+    if (!GetWindowPlacement(window, &windowedPlacement) ||
+        !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    windowedStyle = GetWindowLongPtrA(window, GWL_STYLE);
+    SetWindowLongPtrA(window, GWL_STYLE, (windowedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+    const RECT& area = monitor.rcMonitor;
+    SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullScreenWindow = window;
+}
+
+// F11 and Alt+Enter, pressed or released, and the character the system
+// makes of Alt+Enter (its default handling beeps): handled here alone. A
+// key held down toggles once.
+bool TakeFullScreenKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool altHeld = (lParam & (1 << 29)) != 0;
+    const bool f11 = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_F11;
+    const bool altEnter = (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && wParam == VK_RETURN && altHeld;
+    if (message == WM_SYSCHAR && wParam == '\r' && altHeld)
+        return true;
+    if (!f11 && !altEnter)
+        return false;
+    const bool firstPress = (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && (lParam & (1 << 30)) == 0;
+    if (firstPress)
+        ToggleFullScreen(window);
+    return true;
+}
+
 LRESULT CALLBACK Win32WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (TakeFullScreenKey(window, message, wParam, lParam))
+        return 0;
     const WindowMessage translated = ShellMessage(message, wParam, lParam);
     if (windowProcedure != nullptr && windowProcedure(reinterpret_cast<PlatformWindow*>(window), translated))
         return 0;
@@ -141,7 +193,12 @@ PlatformWindow* Win32CreateWindow(const char* className, const char* title, int 
     return reinterpret_cast<PlatformWindow*>(window);
 }
 
-int Win32DestroyWindow(PlatformWindow* window) { return DestroyWindow(AsHwnd(window)) != 0; }
+int Win32DestroyWindow(PlatformWindow* window)
+{
+    if (fullScreenWindow == AsHwnd(window))
+        fullScreenWindow = nullptr;
+    return DestroyWindow(AsHwnd(window)) != 0;
+}
 
 PlatformDC* Win32GetDC(PlatformWindow* window) { return reinterpret_cast<PlatformDC*>(GetDC(AsHwnd(window))); }
 

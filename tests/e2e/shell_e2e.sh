@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server: its window, the keys that end
-# it, the close button, SPACE, the focus lost with SPACE held, a resize, and
-# a start with no display at all.
+# it, the close button, SPACE, the focus lost with SPACE held, a resize, full
+# screen, and a start with no display at all.
 # Usage: shell_e2e.sh MURVO SEND_CLOSE ASSETS CASE
 set -u
 MURVO=$1 SEND_CLOSE=$2 ASSETS=$3
@@ -69,6 +69,82 @@ case_focus_lost_releases_space() {
         release_keys space
     fi
     quit_with_keys "focus lost" Escape
+}
+
+# The root window's size, WIDTHxHEIGHT.
+screen_size() {
+    xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Where the client area of $window is on the screen, X,Y.
+window_position() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'
+}
+
+window_is_at() {
+    [ "$(window_size)" = "$1" ] && [ "$(window_position)" = "$2" ]
+}
+
+# Case $1: presses and lets go of F11, then waits for the window to be $2
+# at $3.
+toggle_full_screen() {
+    press_keys "$window" F11
+    release_keys F11
+    poll 5 window_is_at "$2" "$3" || fail "$1: the window is $(window_size) at $(window_position), not $2 at $3"
+}
+
+# The dice at rest, then F11: the window covers the screen and the same
+# picture is drawn at its size, with the view's taller field (the same
+# vertical angle over a narrower aspect: the middle of the 800 x 600 picture
+# at 1024/600 scale). No restart: the dice do not fall again, and the
+# program goes on. F11 again: the window and the picture as they were.
+full_screen() {
+    start_demo_window "$1" || return
+    local rest=$TMPDIR_E2E/rest.ppm full=$TMPDIR_E2E/full.ppm back=$TMPDIR_E2E/back.ppm screen windowed
+    screen=$(screen_size)
+    windowed=$(window_position)
+    wait_picture_stable "$1" "$rest" 20 || return
+    toggle_full_screen "$1" "$screen" 0,0
+    # A restart would drop the dice again, and they fall for longer than this.
+    wait_picture_stable "$1" "$full" 2
+    local width=${screen%x*} height=${screen#*x}
+    local scaled_width=$((width * 600 / height))
+    convert "$full" -resize "${scaled_width}x600!" "$TMPDIR_E2E/scaled.ppm"
+    convert "$rest" -crop "${scaled_width}x600+$(((800 - scaled_width) / 2))+0" +repage "$TMPDIR_E2E/middle.ppm"
+    local error
+    error=$(compare -metric RMSE "$TMPDIR_E2E/middle.ppm" "$TMPDIR_E2E/scaled.ppm" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+    echo "$1: RMSE against the middle of the 800 x 600 picture $error" >&2
+    awk -v e="${error:-1}" 'BEGIN { exit !(e < 0.08) }' ||
+        fail "$1: the picture at $screen is not the 800 x 600 one drawn larger (RMSE ${error:-none})"
+    toggle_full_screen "$1, ended" 800x600 "$windowed"
+    wait_picture_stable "$1, ended" "$back" 2
+    same_picture "$rest" "$back" ||
+        fail "$1, ended: the picture differs by $(pixels_changed "$rest" "$back") pixels from the one before"
+    quit_with_keys "$1" Escape
+}
+
+# With no window manager, as on this virtual display, nothing answers a
+# program that asks for full screen: the program moves the window itself.
+case_full_screen() {
+    full_screen "full screen"
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Under a window manager, which frames the window and makes it full screen
+# when asked.
+case_full_screen_window_manager() {
+    openbox >/dev/null 2>&1 &
+    local manager=$!
+    if poll 10 window_manager_running; then
+        full_screen "full screen under a window manager"
+    else
+        fail "full screen under a window manager: openbox did not start"
+    fi
+    kill "$manager"
+    wait "$manager" 2>/dev/null
 }
 
 # The view follows the window: at half the size, with SPACE held so that

@@ -1,9 +1,9 @@
 // The Win32 platform in a real window (under Wine on a virtual X server):
 // what the window procedure receives for each message and when the system's
-// default handling runs, the key table after the focus is lost, the
-// window's client area and icon, the pixel format held against the
-// request, swap control, queued messages with the quit code, and the flags
-// of each kind of message box. This program links with
+// default handling runs, the key table after the focus is lost, full
+// screen, the window's client area and icon, the pixel format held against
+// the request, swap control, queued messages with the quit code, and the
+// flags of each kind of message box. This program links with
 // MessageBoxA, wglGetProcAddress and glGetString wrapped: a test can take a
 // box's flags without showing it, and make the driver answer as drivers
 // without swap control do.
@@ -200,6 +200,96 @@ TEST(Win32KeyTable, LosingTheFocusLetsGoOfHeldKeys)
     }
     EXPECT_TRUE(nativePlatformOps.DestroyWindow(window));
     EXPECT_TRUE(nativePlatformOps.UnregisterWindowClass(className));
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+// The messages of one press and release of a full-screen key.
+struct Keystroke {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+void Press(HWND window, const std::vector<Keystroke>& keystrokes)
+{
+    for (const Keystroke& k : keystrokes)
+        SendMessageA(window, k.message, k.wParam, k.lParam);
+}
+
+// F11 or Alt+Enter: the window covers its monitor without a frame, and
+// pressed again comes back where it was with its frame. The procedure sees
+// the sizes, never the keys; a key held down toggles once.
+TEST_F(Win32Platform, FullScreenKeysCoverTheMonitorAndBringTheWindowBack)
+{
+    const struct {
+        const char* name;
+        std::vector<Keystroke> press;
+        Keystroke repeat;
+    } keys[] = {
+        {"F11", {{WM_KEYDOWN, VK_F11, 0x00570001}, {WM_KEYUP, VK_F11, 0xC0570001}}, {WM_KEYDOWN, VK_F11, 0x40570001}},
+        {"Alt+Enter",
+         {{WM_SYSKEYDOWN, VK_RETURN, 0x201C0001}, {WM_SYSCHAR, '\r', 0x201C0001}, {WM_SYSKEYUP, VK_RETURN, 0xE01C0001}},
+         {WM_SYSKEYDOWN, VK_RETURN, 0x601C0001}},
+    };
+    nativePlatformOps.ShowWindow(window);
+    // Somewhere other than the corner, so that coming back is seen.
+    SetWindowPos(hwnd, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const RECT windowed = WindowRect(hwnd);
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT screen = monitor.rcMonitor;
+    const int screenWidth = screen.right - screen.left, screenHeight = screen.bottom - screen.top;
+
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        received.clear();
+        Press(hwnd, key.press);
+        EXPECT_TRUE(SameRect(WindowRect(hwnd), screen)) << Describe(WindowRect(hwnd)) << " is not the monitor's "
+                                                         << Describe(screen);
+        RECT client;
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        EXPECT_EQ(client.right, screenWidth);
+        EXPECT_EQ(client.bottom, screenHeight);
+        SendMessageA(hwnd, key.repeat.message, key.repeat.wParam, key.repeat.lParam);
+        EXPECT_TRUE(SameRect(WindowRect(hwnd), screen)) << "a repeated key toggled again";
+        Press(hwnd, key.press);
+        EXPECT_TRUE(SameRect(WindowRect(hwnd), windowed)) << Describe(WindowRect(hwnd)) << " is not the old "
+                                                           << Describe(windowed);
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        EXPECT_EQ(client.right, 800);
+        EXPECT_EQ(client.bottom, 600);
+        EXPECT_EQ(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+
+        std::vector<std::pair<int, int>> sizes;
+        for (const WindowMessage& m : received) {
+            EXPECT_NE(m.kind, WINDOW_MESSAGE_KEYDOWN) << "key " << m.key << " reached the procedure";
+            EXPECT_NE(m.kind, WINDOW_MESSAGE_KEYUP) << "key " << m.key << " reached the procedure";
+            EXPECT_NE(m.kind, WINDOW_MESSAGE_SYSKEYDOWN) << "key " << m.key << " reached the procedure";
+            if (m.kind == WINDOW_MESSAGE_SIZE)
+                sizes.emplace_back(m.width, m.height);
+        }
+        // The view follows through the size messages, to the monitor and back.
+        const std::vector<std::pair<int, int>> expected = {{screenWidth, screenHeight}, {800, 600}};
+        EXPECT_EQ(sizes, expected);
+    }
 }
 
 TEST_F(Win32Platform, WindowHasTheClientAreaAtTheTopLeftAndTheIcon)
