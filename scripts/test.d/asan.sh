@@ -11,7 +11,8 @@ cmake --build --preset asan -j "$(nproc)" >/dev/null
 
 # The GL driver is unloaded before the leak check runs, which leaves its
 # allocations without a name to suppress; preloading it keeps it loaded.
-# The sanitizer runtime has to come first.
-driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1)
+# The sanitizer runtime has to come first. The driver is the build's own
+# architecture's: a machine that cross-builds has others' beside it.
+driver=/usr/lib/$(g++ -print-multiarch)/dri/swrast_dri.so
 export MURVO_TEST_PRELOAD="$(g++ -print-file-name=libasan.so) $driver"
 ctest --preset asan -j "$(nproc)"
