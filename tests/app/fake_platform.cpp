@@ -99,6 +99,8 @@ std::string Describe(const WindowMessage& message)
         return "size " + std::to_string(message.width) + "x" + std::to_string(message.height);
     case WINDOW_MESSAGE_SCREENSAVE:
         return "screensave";
+    case WINDOW_MESSAGE_FOCUS_LOST:
+        return "focus lost";
     default:
         return "other";
     }
