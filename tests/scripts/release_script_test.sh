@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# scripts/release.sh with stand-ins for the three builds, each a script
+# that prints what it made on its last line, or fails. A release with one
+# target failing (exit status, or a name of nothing) exits non-zero, names
+# that target and leaves dist/ byte for byte as it was; a release that
+# succeeds leaves the four files, and made again from the same trees (their
+# times changed, their modes too) leaves the same bytes.
+# Usage: release_script_test.sh SOURCE_DIR
+set -u
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+version=$("$source_dir/scripts/version.sh")
+export SOURCE_DATE_EPOCH=1700000000
+
+# What the builds "made".
+mkdir -p "$work/made/page"
+echo deb >"$work/made/murvo_${version}_amd64.deb"
+echo exe >"$work/made/murvo-$version-windows-x64.zip"
+printf '<html>\n' >"$work/made/page/index.html"
+printf 'wasm' >"$work/made/page/murvo.wasm"
+
+# A stand-in build: $1 is its name, $2 what it prints last, $3 its status.
+stand_in() {
+    printf '#!/bin/sh\necho building >&2\necho %s\necho %s\nexit %s\n' "'noise'" "'$2'" "$3" >"$work/$1"
+    chmod +x "$work/$1"
+}
+# Runs release.sh into $work/dist with the stand-ins; its standard error in $work/err.
+release() {
+    MURVO_DIST=$work/dist MURVO_BUILD_DEB=$work/deb MURVO_BUILD_WINDOWS=$work/windows \
+        MURVO_BUILD_WEB=$work/web "$source_dir/scripts/release.sh" >/dev/null 2>"$work/err"
+}
+# Every file of dist/ with its checksum.
+snapshot() {
+    (cd "$work/dist" && find . -type f -printf '%p %m\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+succeeding() {
+    stand_in deb "$work/made/murvo_${version}_amd64.deb" 0
+    stand_in windows "$work/made/murvo-$version-windows-x64.zip" 0
+    stand_in web "$work/made/page" 0
+}
+
+succeeding
+release || fail "a release with every build succeeding failed: $(cat "$work/err")"
+expected="murvo-$version-web.zip murvo-$version-windows-x64.zip murvo_${version}_amd64.deb SHA256SUMS"
+[ "$(cd "$work/dist" && ls | sort | paste -sd ' ')" = "$(tr ' ' '\n' <<<"$expected" | sort | paste -sd ' ')" ] ||
+    fail "dist/ holds $(ls "$work/dist" | paste -sd ' '), not $expected"
+(cd "$work/dist" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
+
+# The same trees packed again, their files touched and their modes changed.
+first=$(snapshot)
+touch -d '2001-01-01' "$work/made/page/index.html"
+chmod 600 "$work/made/page/murvo.wasm"
+release || fail "the second release failed: $(cat "$work/err")"
+[ "$(snapshot)" = "$first" ] || fail "packing the same trees again gave other files: $(diff <(echo "$first") <(snapshot))"
+
+# target failing | its stand-in's last line | its status | the name release.sh gives it
+cases=(
+    "deb|$work/made/murvo_${version}_amd64.deb|1|Linux package"
+    "windows|$work/made/murvo-$version-windows-x64.zip|2|Windows"
+    "windows|$work/made/nothing.zip|0|Windows"
+    "web|$work/made/page|1|page"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r target last status name <<<"$row"
+    succeeding
+    stand_in "$target" "$last" "$status"
+    if release; then
+        fail "$target failing ($last, status $status): release.sh succeeded"
+    fi
+    grep -q "the $name build failed" "$work/err" || fail "$target failing: not named: $(cat "$work/err")"
+    [ "$(snapshot)" = "$first" ] || fail "$target failing: dist/ changed: $(diff <(echo "$first") <(snapshot))"
+done
+[ "$failures" = 0 ] && echo "passed"
