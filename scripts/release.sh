@@ -4,6 +4,8 @@
 #   murvo-VERSION-windows-x64.zip   the Windows program (build-windows.sh)
 #   murvo-VERSION-web.zip           the page for any static host (build-web.sh)
 #   SHA256SUMS                      the files' checksums
+#   SHA256SUMS.asc                  their signature, when MURVO_SIGNING_KEY
+#                                   names a GnuPG key
 # then prints their paths and sizes. Each zip unpacks into one folder named
 # like it. The build folders build/, build-windows/ and build-web/ are
 # reused when they are there (the test command makes all three) and made
@@ -60,7 +62,20 @@ files+=("$web.zip")
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
 files+=(SHA256SUMS)
 
+# Signed by the key MURVO_SIGNING_KEY names (a key id, fingerprint or
+# address in the user's GnuPG keyring), when it names one. Without it, a
+# signature left from an earlier release would sign other sums: it goes.
+if [ -n "${MURVO_SIGNING_KEY:-}" ]; then
+    gpg --batch --yes --local-user "$MURVO_SIGNING_KEY" --armor --detach-sign \
+        --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS" || {
+        echo "release: signing with $MURVO_SIGNING_KEY failed; $dist is left as it was" >&2
+        exit 1
+    }
+    files+=(SHA256SUMS.asc)
+fi
+
 mkdir -p "$dist"
+[ -n "${MURVO_SIGNING_KEY:-}" ] || rm -f "$dist/SHA256SUMS.asc"
 for file in "${files[@]}"; do
     mv -f "$stage/$file" "$dist/$file"
 done

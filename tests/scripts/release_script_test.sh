@@ -4,7 +4,8 @@
 # target failing (exit status, or a name of nothing) exits non-zero, names
 # that target and leaves dist/ byte for byte as it was; a release that
 # succeeds leaves the four files, and made again from the same trees (their
-# times changed, their modes too) leaves the same bytes.
+# times changed, their modes too) leaves the same bytes. With a signing key
+# named, SHA256SUMS.asc is its signature.
 # Usage: release_script_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -76,4 +77,26 @@ for row in "${cases[@]}"; do
     grep -q "the $name build failed" "$work/err" || fail "$target failing: not named: $(cat "$work/err")"
     [ "$(snapshot)" = "$first" ] || fail "$target failing: dist/ changed: $(diff <(echo "$first") <(snapshot))"
 done
+# Signed with a throwaway key in a scratch keyring: the signature verifies,
+# and no longer once one byte of SHA256SUMS has changed. A key that is not
+# there fails the release; a release without a key leaves no old signature.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+trap 'gpgconf --kill all; rm -rf "$work"' EXIT
+gpg --batch --quiet --passphrase '' --quick-gen-key "Release Test <release@example.org>" ed25519 sign never 2>/dev/null
+succeeding
+MURVO_SIGNING_KEY=release@example.org release || fail "the signed release failed: $(cat "$work/err")"
+gpg --batch --verify "$work/dist/SHA256SUMS.asc" "$work/dist/SHA256SUMS" 2>/dev/null ||
+    fail "SHA256SUMS.asc does not verify SHA256SUMS"
+cp "$work/dist/SHA256SUMS" "$work/sums"
+printf '\x01' | dd of="$work/sums" bs=1 seek=10 conv=notrunc 2>/dev/null
+if gpg --batch --verify "$work/dist/SHA256SUMS.asc" "$work/sums" 2>/dev/null; then
+    fail "SHA256SUMS.asc verifies SHA256SUMS with one byte changed"
+fi
+signed=$(snapshot)
+MURVO_SIGNING_KEY=nobody@example.org release && fail "a release signed with a key that is not there succeeded"
+grep -q "signing with nobody@example.org failed" "$work/err" || fail "the missing key is not named: $(cat "$work/err")"
+[ "$(snapshot)" = "$signed" ] || fail "a release that failed to sign changed dist/"
+release || fail "the release after the signed one failed: $(cat "$work/err")"
+[ -e "$work/dist/SHA256SUMS.asc" ] && fail "a release without a key left the old SHA256SUMS.asc"
 [ "$failures" = 0 ] && echo "passed"
