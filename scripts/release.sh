@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds every target from this tree and writes the release into dist/:
 #   murvo_VERSION_amd64.deb         the Linux package (build-deb.sh)
+#   murvo_VERSION_arm64.deb         the same for 64-bit ARM (build-deb.sh arm64)
 #   murvo-VERSION-windows-x64.zip   the Windows program (build-windows.sh)
 #   murvo-VERSION-web.zip           the page for any static host (build-web.sh)
 #   SHA256SUMS                      the files' checksums
 #   SHA256SUMS.asc                  their signature, when MURVO_SIGNING_KEY
 #                                   names a GnuPG key
 # then prints their paths and sizes. Each zip unpacks into one folder named
-# like it. The build folders build/, build-windows/ and build-web/ are
-# reused when they are there (the test command makes all three) and made
-# when not. On a fresh Debian machine, as root, it installs what is missing.
+# like it. The build folders build/, build-arm64/, build-windows/ and
+# build-web/ are reused when they are there (the test command makes them
+# all) and made when not. On a fresh Debian machine, as root, it installs what is missing.
 #
 # Everything is made in a folder of its own first and moved into dist/
 # only when every file is there: a release that fails leaves dist/ as it
@@ -19,8 +20,8 @@
 # of one commit is the same, byte for byte, wherever and whenever it is made.
 #
 # MURVO_DIST names another folder than dist/; MURVO_BUILD_DEB,
-# MURVO_BUILD_WINDOWS and MURVO_BUILD_WEB another command for a target
-# (each prints what it made on its last line).
+# MURVO_BUILD_ARM64, MURVO_BUILD_WINDOWS and MURVO_BUILD_WEB another
+# command for a target (each prints what it made on its last line).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=${MURVO_DIST:-$root/dist}
@@ -46,6 +47,14 @@ build() {
 deb=$(build "Linux package" "${MURVO_BUILD_DEB:-$root/scripts/build-deb.sh}")
 cp "$deb" "$stage/"
 files+=("$(basename "$deb")")
+
+if [ -n "${MURVO_BUILD_ARM64:-}" ]; then
+    arm64=$(build "Linux arm64 package" "$MURVO_BUILD_ARM64")
+else
+    arm64=$(build "Linux arm64 package" "$root/scripts/build-deb.sh" arm64)
+fi
+cp "$arm64" "$stage/"
+files+=("$(basename "$arm64")")
 
 windows=$(build Windows "${MURVO_BUILD_WINDOWS:-$root/scripts/build-windows.sh}")
 cp "$windows" "$stage/"
