@@ -168,10 +168,15 @@ bool UploadKeptImages(GlContext& gl)
     return true;
 }
 
-void ForgetDeviceTextures(GlContext& gl)
+// Forgets the device's objects of a lost context, the textures' too.
+void ForgetDeviceObjects(GlContext& gl)
 {
-    for (auto& entry : gl.state.textures.records)
+    for (auto& entry : gl.state.textures.records) {
+        if (entry.second.deviceName != 0)
+            gl.device->ForgetTexture(entry.second.deviceName);
         entry.second.deviceName = 0;
+    }
+    gl.device->Forget();
 }
 
 }  // namespace
@@ -203,8 +208,7 @@ void Lose(GlContext& gl)
     gl.appliedKnown = false;
     gl.commands.clear();
     gl.frameVertices.clear();
-    gl.device->Forget();
-    ForgetDeviceTextures(gl);
+    ForgetDeviceObjects(gl);
 }
 
 bool Restore(GlContext& gl)
@@ -218,8 +222,7 @@ bool Restore(GlContext& gl)
         gl.lost = false;
         return true;
     }
-    gl.device->Forget();
-    ForgetDeviceTextures(gl);
+    ForgetDeviceObjects(gl);
     return false;
 }
 
