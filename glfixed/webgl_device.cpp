@@ -234,7 +234,9 @@ bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int 
     }
     const bool made = emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
                       emscripten_glGetError() == GL_NO_ERROR;
-    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
+    // Binding the canvas's framebuffer is the present's alone (the page's
+    // tests tell presents by it); the context binds the back buffer again
+    // before it draws.
     if (!made)
         DeleteBackBuffer(buffer);
     return made;
