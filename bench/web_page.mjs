@@ -5,8 +5,10 @@
 // compressing them sends), then in each engine of the tests' table
 // (MURVO_WEB_ENGINES picks them): the time from navigation to the first
 // frame's clear and to the first browser frame after it over several loads,
-// and over 10 s of one visit the gaps between presented frames and the
-// program's work per frame (from one present to the next frame's last draw).
+// and over 10 s of one visit the gaps between presented frames, the
+// program's work per frame (from one present to the next frame's last draw)
+// and its WebGL calls per frame: all of them, the vertex uploads
+// (bufferData and bufferSubData, calls and bytes) and finish.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -30,6 +32,41 @@ for (const name of fs.readdirSync(dist).sort()) {
   console.log(`${name.padEnd(14)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gzip).padStart(7)}, brotli ${String(brotli).padStart(7)}`);
 }
 console.log(`${'in all'.padEnd(14)} ${String(total).padStart(8)} bytes, gzip ${String(totalGzip).padStart(7)}, brotli ${String(totalBrotli).padStart(7)}`);
+
+// Counts every WebGL call of the page from now on, by name, with the bytes
+// each buffer upload carries. Emscripten looks each method up on the
+// context when it calls it, so wrapping the prototype's reaches them all.
+function countWebGlCalls() {
+  const counts = window.murvoWebGlCalls = { calls: {}, uploadBytes: 0 };
+  const prototype = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(prototype)) {
+    const descriptor = Object.getOwnPropertyDescriptor(prototype, name);
+    if (typeof descriptor.value !== 'function' || name === 'constructor')
+      continue;
+    const method = descriptor.value;
+    prototype[name] = function (...args) {
+      counts.calls[name] = (counts.calls[name] || 0) + 1;
+      if (name === 'bufferData' || name === 'bufferSubData') {
+        const data = args[name === 'bufferData' ? 1 : 2];
+        counts.uploadBytes += typeof data === 'number' ? data : (data ? data.byteLength : 0);
+      }
+      return method.apply(this, args);
+    };
+  }
+}
+
+function callFigures(counts, frames) {
+  const per = (value) => (value / frames).toFixed(1);
+  const calls = counts.calls;
+  const all = Object.values(calls).reduce((a, b) => a + b, 0);
+  const uploads = (calls.bufferData || 0) + (calls.bufferSubData || 0);
+  const top = Object.entries(calls).sort((a, b) => b[1] - a[1]).slice(0, 8)
+    .map(([name, count]) => `${name} ${per(count)}`).join(', ');
+  return `WebGL calls per frame ${per(all)} (${top}); vertex uploads per frame ${per(uploads)} ` +
+         `(bufferData ${per(calls.bufferData || 0)}, bufferSubData ${per(calls.bufferSubData || 0)}), ` +
+         `${(counts.uploadBytes / frames / 1024).toFixed(1)} KiB; finish per frame ${per(calls.finish || 0)} ` +
+         `(${calls.finish || 0} in ${frames} frames)`;
+}
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -66,14 +103,16 @@ try {
 
       const visit = await session.open(`${origin}/demo/`);
       await sleep(1000);
+      await visit.evaluate(countWebGlCalls);
       const start = await visit.evaluate(() => [window.murvoPresents.length, window.murvoFrameWork.length]);
       await sleep(10000);
-      const [presents, work] = await visit.evaluate(([presents, work]) =>
-        [window.murvoPresents.slice(presents), window.murvoFrameWork.slice(work)], start);
+      const [presents, work, counts] = await visit.evaluate(([presents, work]) =>
+        [window.murvoPresents.slice(presents), window.murvoFrameWork.slice(work), window.murvoWebGlCalls], start);
       await visit.close();
       const gaps = presents.slice(1).map((time, index) => time - presents[index]);
       console.log(`${engine.name}: frame gaps over 10 s (${gaps.length}): ${summary(gaps)}`);
       console.log(`${engine.name}: frame work (${work.length}): ${summary(work)}`);
+      console.log(`${engine.name}: ${callFigures(counts, presents.length)}`);
     } finally {
       await session.close();
     }

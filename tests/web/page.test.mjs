@@ -271,6 +271,44 @@ for (const engine of selectedEngines()) {
       }
     });
 
+    // The context comes back, but the program's shaders will not link in it:
+    // the restore itself fails, and the page hears so from the program at
+    // once, well before its own wait for the context would run out.
+    describe('a restore that fails', () => {
+      test('the line says the graphics could not be restored, and ESCAPE still ends the demo', async () => {
+        const visit = await session.open(`${origin}/demo/`);
+        try {
+          await waitForFrames(visit, 5);
+          await visit.evaluate(() => {
+            window.murvoGraphics = [];
+            const told = Module.onGraphics;
+            Module.onGraphics = (what) => {
+              window.murvoGraphics.push(what);
+              told(what);
+            };
+            const parameter = WebGLRenderingContext.prototype.getProgramParameter;
+            WebGLRenderingContext.prototype.getProgramParameter = function (program, name) {
+              return window.murvoFailLinks && name === this.LINK_STATUS ? false : parameter.call(this, program, name);
+            };
+          });
+          await loseContext(visit);
+          await waitForStatus(visit, /lost/);
+          await visit.evaluate(() => { window.murvoFailLinks = true; });
+          await restoreContext(visit);
+          await waitForStatus(visit, /could not be restored/, 3000);
+          assert.deepEqual(await visit.evaluate(() => window.murvoGraphics), ['lost', 'failed']);
+          assert.equal(await statusText(visit),
+                       'The graphics were lost and could not be restored. Reload the page to start the demo again.');
+          await visit.keyDown('Escape');
+          await waitForEnd(visit);
+          await visit.keyUp('Escape');
+          assert.deepEqual(await pageErrors(visit), []);
+        } finally {
+          await visit.close();
+        }
+      });
+    });
+
     // Textures that keep the demo from starting: each box in turn, in the
     // page, with the program waiting on it, then the end.
     const startFailures = [
