@@ -9,6 +9,9 @@
 // program's work per frame (from one present to the next frame's last draw)
 // and its WebGL calls per frame: all of them, the vertex uploads
 // (bufferData and bufferSubData, calls and bytes) and finish.
+// In Chromium it also reports the page's tasks during the load and during
+// 10 s of frames: the longest, how many took over 15 ms, and how many long
+// tasks (50 ms and more) the page's own PerformanceObserver saw.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -75,6 +78,46 @@ function summary(values) {
          `99th ${ms(percentile(sorted, 0.99))}, min ${ms(sorted[0])}, max ${ms(sorted[sorted.length - 1])} ms`;
 }
 
+// The tasks of every page's main thread in a trace of the browser, as
+// durations in ms: Chromium's trace of the page, which sees every task,
+// however short.
+function mainThreadTasks(trace) {
+  const events = trace.traceEvents;
+  const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain')
+    .map((event) => `${event.pid}:${event.tid}`));
+  return events.filter((event) => event.name === 'RunTask' && event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`))
+    .map((event) => event.dur / 1000);
+}
+
+function taskSummary(tasks, longTasks) {
+  const longest = tasks.length ? Math.max(...tasks) : 0;
+  return `${tasks.length} tasks, longest ${ms(longest)} ms, ${tasks.filter((task) => task > 15).length} over 15 ms, ` +
+         `${longTasks} long tasks seen by the page`;
+}
+
+// Chromium: the page's tasks from navigation to 10 frames after the first,
+// then over 10 s of frames, traced from a blank tab beside it.
+async function reportPageTasks(session, engine) {
+  const tracer = await session.browser.newPage();
+  try {
+    const categories = ['toplevel', 'devtools.timeline'];
+    await tracer.tracing.start({ categories });
+    const visit = await session.open(`${origin}/demo/`);
+    await visit.waitFor(() => window.murvoClears.length >= 10);
+    const loadTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const loadLong = await visit.evaluate(() => window.murvoLongTasks.length);
+    await tracer.tracing.start({ categories });
+    await sleep(10000);
+    const frameTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const frameLong = await visit.evaluate(() => window.murvoLongTasks.length) - loadLong;
+    await visit.close();
+    console.log(`${engine.name}: the page's tasks during the load: ${taskSummary(loadTasks, loadLong)}`);
+    console.log(`${engine.name}: the page's tasks over 10 s of frames: ${taskSummary(frameTasks, frameLong)}`);
+  } finally {
+    await tracer.close();
+  }
+}
+
 const { server, origin } = await serve({ demo: dist });
 try {
   for (const engine of selectedEngines()) {
@@ -113,6 +156,8 @@ try {
       console.log(`${engine.name}: frame gaps over 10 s (${gaps.length}): ${summary(gaps)}`);
       console.log(`${engine.name}: frame work (${work.length}): ${summary(work)}`);
       console.log(`${engine.name}: ${callFigures(counts, presents.length)}`);
+      if (engine.name === 'chromium')
+        await reportPageTasks(session, engine);
     } finally {
       await session.close();
     }
