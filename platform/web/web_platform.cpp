@@ -371,8 +371,10 @@ EM_JS(void, WebFitCanvas, (int width, int height), {
             var across = document.documentElement.clientWidth - parseFloat(page.paddingLeft) - parseFloat(page.paddingRight);
             var down = window.innerHeight - parseFloat(page.paddingTop) - parseFloat(page.paddingBottom) - below;
             // The window's own size where it fits, else the largest of its
-            // shape that does, in whole CSS pixels.
-            var scale = Math.max(0.1, Math.min(1, across / size[0], down / size[1]));
+            // shape that does, in whole CSS pixels; in full screen
+            // (full_screen.js), as large as the screen takes.
+            var largest = window.murvoFullScreen ? murvoFullScreen.largestScale() : 1;
+            var scale = Math.max(0.1, Math.min(largest, across / size[0], down / size[1]));
             var cssWidth = Math.max(1, Math.floor(size[0] * scale));
             var cssHeight = Math.max(1, Math.round(cssWidth * size[1] / size[0]));
             // A drawing buffer pixel for each device pixel, up to 1600 x 1200
