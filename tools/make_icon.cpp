@@ -2,10 +2,14 @@
 // the SDL window icon: one 32 x 32 image, 32 bits per pixel with alpha and
 // the 1-bit mask older systems draw with; or the desktop icon as a PNG of
 // any side, the window icon's own pixels at 32 and the same die drawn
-// smoothly at other sides. Usage:
+// smoothly at other sides; or, with "maskable", the page's home-screen
+// icon: the die smaller, on the page's opaque background, inside the
+// middle circle (80% of the side across) that every mask shape keeps.
+// Usage:
 //   make_icon OUTPUT.ico
-//   make_icon OUTPUT.png SIDE
-// The committed platform/win32/window_icon.ico is this program's output.
+//   make_icon OUTPUT.png SIDE [maskable]
+// The committed platform/win32/window_icon.ico and the PNGs in
+// platform/web/icons/ are this program's output.
 #include "platform/icon_pixels.h"
 
 #include <zlib.h>
@@ -65,36 +69,50 @@ std::vector<uint8_t> EncodeIcon()
     return out;
 }
 
-// The icon at side x side pixels as 0xAARRGGBB, row 0 at the top. Other
-// sides than the window icon's average 8 x 8 samples of the die's shape a
-// pixel, in premultiplied colour so that its rim blends into the clear.
-std::vector<uint32_t> DrawIcon(int side)
+// The page's background colour, under the maskable icon.
+const uint32_t pageBackground = 0xFF1B1D21;
+// The maskable icon's die spans this part of its side: its rounded corners
+// then reach 0.38 of the side from the middle, inside the circle of 0.4.
+const double maskableDieSpan = 0.6;
+
+// The colour at (x, y) of an icon of `side` pixels, averaged over 8 x 8
+// samples of the die's shape in premultiplied colour, so that its rim
+// blends into what is behind it: clear, or the page's background where
+// `maskable`.
+uint32_t SmoothPixel(int x, int y, int side, bool maskable)
+{
+    const int samples = 8;
+    // Icon pixels to the die's own 32 x 32 square, around its middle.
+    const double scale = double(iconSide) / side * (maskable ? 30.0 / 32.0 / maskableDieSpan : 1.0);
+    const double middle = side / 2.0;
+    double sum[4] = {0, 0, 0, 0};
+    for (int sy = 0; sy < samples; ++sy)
+        for (int sx = 0; sx < samples; ++sx) {
+            uint32_t c = IconColourAt(16.0 + (x + (sx + 0.5) / samples - middle) * scale,
+                                      16.0 + (y + (sy + 0.5) / samples - middle) * scale);
+            if (maskable && (c >> 24) == 0)
+                c = pageBackground;
+            const double alpha = (c >> 24) / 255.0;
+            sum[0] += alpha;
+            for (int i = 1; i < 4; ++i)
+                sum[i] += alpha * ((c >> (24 - 8 * i)) & 0xFF);
+        }
+    const double count = samples * samples;
+    uint32_t pixel = uint32_t(sum[0] / count * 255.0 + 0.5) << 24;
+    for (int i = 1; i < 4 && sum[0] > 0; ++i)
+        pixel |= uint32_t(sum[i] / sum[0] + 0.5) << (24 - 8 * i);
+    return pixel;
+}
+
+// The icon at side x side pixels as 0xAARRGGBB, row 0 at the top: the
+// window icon's own pixels at its side, else drawn smoothly.
+std::vector<uint32_t> DrawIcon(int side, bool maskable)
 {
     std::vector<uint32_t> pixels(size_t(side) * side);
-    const int samples = 8;
-    const double scale = double(iconSide) / side;
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            if (side == iconSide) {
-                pixels[size_t(y) * side + x] = IconPixel(x, y);
-                continue;
-            }
-            double sum[4] = {0, 0, 0, 0};
-            for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    const uint32_t c = IconColourAt((x + (sx + 0.5) / samples) * scale,
-                                                    (y + (sy + 0.5) / samples) * scale);
-                    const double alpha = (c >> 24) / 255.0;
-                    sum[0] += alpha;
-                    for (int i = 1; i < 4; ++i)
-                        sum[i] += alpha * ((c >> (24 - 8 * i)) & 0xFF);
-                }
-            const double count = samples * samples;
-            uint32_t pixel = uint32_t(sum[0] / count * 255.0 + 0.5) << 24;
-            for (int i = 1; i < 4 && sum[0] > 0; ++i)
-                pixel |= uint32_t(sum[i] / sum[0] + 0.5) << (24 - 8 * i);
-            pixels[size_t(y) * side + x] = pixel;
-        }
+        for (int x = 0; x < side; ++x)
+            pixels[size_t(y) * side + x] = side == iconSide && !maskable ? IconPixel(x, y)
+                                                                         : SmoothPixel(x, y, side, maskable);
     return pixels;
 }
 
@@ -115,9 +133,9 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 
 // A PNG of the icon at side x side: 8-bit RGBA, no filter, zlib's best
 // compression; empty if zlib fails.
-std::vector<uint8_t> EncodePng(int side)
+std::vector<uint8_t> EncodePng(int side, bool maskable)
 {
-    const std::vector<uint32_t> pixels = DrawIcon(side);
+    const std::vector<uint32_t> pixels = DrawIcon(side, maskable);
     std::vector<uint8_t> raw;
     raw.reserve(size_t(side) * (1 + 4 * size_t(side)));
     for (int y = 0; y < side; ++y) {
@@ -160,20 +178,20 @@ int main(int argc, char** argv)
     std::vector<uint8_t> bytes;
     if (argc == 2 && EndsWith(output, ".ico")) {
         bytes = EncodeIcon();
-    } else if (argc == 3 && EndsWith(output, ".png")) {
+    } else if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "maskable") == 0)) && EndsWith(output, ".png")) {
         char* end = nullptr;
         const long side = std::strtol(argv[2], &end, 10);
         if (*end != '\0' || side < 1 || side > 1024) {
             std::fprintf(stderr, "make_icon: the side must be 1 to 1024 pixels, not '%s'\n", argv[2]);
             return 2;
         }
-        bytes = EncodePng(static_cast<int>(side));
+        bytes = EncodePng(static_cast<int>(side), argc == 4);
         if (bytes.empty()) {
             std::fprintf(stderr, "make_icon: zlib could not compress the image\n");
             return 1;
         }
     } else {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n       make_icon OUTPUT.png SIDE\n");
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n       make_icon OUTPUT.png SIDE [maskable]\n");
         return 2;
     }
     std::FILE* file = std::fopen(argv[1], "wb");

@@ -14,6 +14,8 @@ const contentTypes = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves each folder of `roots` under /NAME/ on a free port of 127.0.0.1.

@@ -16,9 +16,10 @@
 export const mostBufferPixels = 1600 * 1200;
 
 // The CSS size and drawing buffer size of a `size` window given `across` x
-// `down` CSS pixels of room at `density` device pixels per CSS pixel.
-export function fitSize(size, across, down, density) {
-  const scale = Math.max(0.1, Math.min(1, across / size[0], down / size[1]));
+// `down` CSS pixels of room at `density` device pixels per CSS pixel, at
+// most `largest` times the window's own size (larger in full screen).
+export function fitSize(size, across, down, density, largest = 1) {
+  const scale = Math.max(0.1, Math.min(largest, across / size[0], down / size[1]));
   const cssWidth = Math.max(1, Math.floor(size[0] * scale));
   const cssHeight = Math.max(1, Math.round(cssWidth * size[1] / size[0]));
   const used = Math.min(density, Math.sqrt(mostBufferPixels / (cssWidth * cssHeight)));
@@ -42,7 +43,9 @@ export function createFit(win, doc, canvas) {
   function refit() {
     density = win.devicePixelRatio || 1;
     const [across, down] = room();
-    const fitted = fitSize(windowSize, across, down, density);
+    // In full screen (full_screen.js) the canvas grows as large as the screen takes.
+    const largest = win.murvoFullScreen ? win.murvoFullScreen.largestScale() : 1;
+    const fitted = fitSize(windowSize, across, down, density, largest);
     bufferSize = fitted.buffer;
     canvas.style.width = fitted.css[0] + 'px';
     canvas.style.height = fitted.css[1] + 'px';
