@@ -90,10 +90,13 @@ foreach(texture ${webTextures})
   list(APPEND textureArguments ${PROJECT_SOURCE_DIR}/assets/${texture}@${texture})
   list(APPEND textureFiles ${PROJECT_SOURCE_DIR}/assets/${texture})
 endforeach()
+# The loader names the data file as the packer was given it: a name
+# relative to the build folder, so the page is the same wherever it is built.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/textures.data ${CMAKE_BINARY_DIR}/textures.js
-  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${CMAKE_BINARY_DIR}/textures.data
-          --preload ${textureArguments} --js-output=${CMAKE_BINARY_DIR}/textures.js
+  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager textures.data
+          --preload ${textureArguments} --js-output=textures.js
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${textureFiles}
   COMMENT "Packing the textures"
   VERBATIM)
