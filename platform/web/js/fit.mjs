@@ -41,8 +41,8 @@ export function createFit(win, doc, canvas) {
   }
   function refit() {
     density = win.devicePixelRatio || 1;
-    const [across, down] = room();
-    const fitted = fitSize(windowSize, across, down, density);
+    const space = room();
+    const fitted = fitSize(windowSize, space[0], space[1], density);
     bufferSize = fitted.buffer;
     canvas.style.width = fitted.css[0] + 'px';
     canvas.style.height = fitted.css[1] + 'px';
