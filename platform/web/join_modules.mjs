@@ -17,6 +17,10 @@ const bodies = modules.map((file) => {
     });
   if (/^\s*export\b/m.test(source))
     throw new Error(`${file}: only "export function|const|let NAME" is joined`);
+  // Emscripten's optimizer drops the pattern of a destructuring declaration
+  // (\`const [a, b] = …\` becomes \`const = …\`): the modules use none.
+  if (/\b(const|let|var)\s*[[{]/.test(source))
+    throw new Error(`${file}: a destructuring declaration, which the page's optimizer breaks`);
   return `// ${path.basename(file)}\n${source}`;
 });
 const joined = `// Made by join_modules.mjs from ${modules.map((file) => path.basename(file)).join(', ')}.\n` +

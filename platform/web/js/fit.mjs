@@ -42,10 +42,10 @@ export function createFit(win, doc, canvas) {
   }
   function refit() {
     density = win.devicePixelRatio || 1;
-    const [across, down] = room();
+    const space = room();
     // In full screen (full_screen.js) the canvas grows as large as the screen takes.
     const largest = win.murvoFullScreen ? win.murvoFullScreen.largestScale() : 1;
-    const fitted = fitSize(windowSize, across, down, density, largest);
+    const fitted = fitSize(windowSize, space[0], space[1], density, largest);
     bufferSize = fitted.buffer;
     canvas.style.width = fitted.css[0] + 'px';
     canvas.style.height = fitted.css[1] + 'px';

@@ -28,11 +28,10 @@ export function createPresses(canvas, onPress, onCancel) {
     held.clear();
     onCancel();
   }
-  const listeners = [['pointerdown', press], ['pointerup', release], ['lostpointercapture', release],
-                     ['pointercancel', cancel]];
+  const listeners = { pointerdown: press, pointerup: release, lostpointercapture: release, pointercancel: cancel };
   function listen(on) {
-    for (const [type, listener] of listeners)
-      on ? canvas.addEventListener(type, listener) : canvas.removeEventListener(type, listener);
+    for (const type of Object.keys(listeners))
+      on ? canvas.addEventListener(type, listeners[type]) : canvas.removeEventListener(type, listeners[type]);
     if (!on)
       held.clear();
   }
