@@ -203,7 +203,7 @@ for (const engine of selectedEngines()) {
                canvas.width === Math.round(width * scale) && canvas.height === Math.round(height * scale);
       }, null);
       const shown = await canvasLayout(visit);
-      console.log(`${engine.name} full screen: window ${shown.window.join(' x ')}, canvas ${shown.css.join(' x ')} CSS pixels, ` +
+      console.log(`${engine.name} full screen: screen ${shown.screen.join(' x ')}, window ${shown.window.join(' x ')}, canvas ${shown.css.join(' x ')} CSS pixels, ` +
                   `buffer ${shown.buffer.join(' x ')}`);
       // The screen's width or height, to the pixel, at the window's 4:3.
       const [width, height] = shown.css;
