@@ -17,16 +17,19 @@ const root = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const dist = process.argv[2] || path.join(root, 'dist', 'web');
 const frames = 150;
 
-// Records the end of each frame's glFinish beside the harness's clears.
-// Chromium's finish does not wait for the GPU process to draw, so the
+// Records the end of each frame's glFinish beside the harness's clears: in
+// the browser a finish sends the frame's queued drawing as one flush, right
+// after the frame's clear, so a frame's work here is from its clear (the
+// start of its drawing on WebGL, after the program's own work) to its last
+// pixel. Chromium's flush does not wait for the GPU process to draw, so the
 // frame's last pixel is read back here too: that waits until every pass of
-// the frame has been drawn, and the time to it is the frame's whole work.
+// the frame has been drawn.
 function recordFinishes() {
   window.murvoFinishes = [];
-  const finish = WebGLRenderingContext.prototype.finish;
+  const flush = WebGLRenderingContext.prototype.flush;
   const pixel = new Uint8Array(4);
-  WebGLRenderingContext.prototype.finish = function () {
-    const result = finish.call(this);
+  WebGLRenderingContext.prototype.flush = function () {
+    const result = flush.call(this);
     this.readPixels(0, 0, 1, 1, this.RGBA, this.UNSIGNED_BYTE, pixel);
     window.murvoFinishes.push(performance.now());
     return result;

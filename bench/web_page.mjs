@@ -5,8 +5,13 @@
 // compressing them sends), then in each engine of the tests' table
 // (MURVO_WEB_ENGINES picks them): the time from navigation to the first
 // frame's clear and to the first browser frame after it over several loads,
-// and over 10 s of one visit the gaps between presented frames and the
-// program's work per frame (from one present to the next frame's last draw).
+// and over 10 s of one visit the gaps between presented frames, the
+// program's work per frame (from one present to the next frame's last draw)
+// and its WebGL calls per frame: all of them, the vertex uploads
+// (bufferData and bufferSubData, calls and bytes) and finish.
+// In Chromium it also reports the page's tasks during the load and during
+// 10 s of frames: the longest, how many took over 15 ms, and how many long
+// tasks (50 ms and more) the page's own PerformanceObserver saw.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -31,11 +36,86 @@ for (const name of fs.readdirSync(dist).sort()) {
 }
 console.log(`${'in all'.padEnd(14)} ${String(total).padStart(8)} bytes, gzip ${String(totalGzip).padStart(7)}, brotli ${String(totalBrotli).padStart(7)}`);
 
+// Counts every WebGL call of the page from now on, by name, with the bytes
+// each buffer upload carries. Emscripten looks each method up on the
+// context when it calls it, so wrapping the prototype's reaches them all.
+function countWebGlCalls() {
+  const counts = window.murvoWebGlCalls = { calls: {}, uploadBytes: 0 };
+  const prototype = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(prototype)) {
+    const descriptor = Object.getOwnPropertyDescriptor(prototype, name);
+    if (typeof descriptor.value !== 'function' || name === 'constructor')
+      continue;
+    const method = descriptor.value;
+    prototype[name] = function (...args) {
+      counts.calls[name] = (counts.calls[name] || 0) + 1;
+      if (name === 'bufferData' || name === 'bufferSubData') {
+        const data = args[name === 'bufferData' ? 1 : 2];
+        counts.uploadBytes += typeof data === 'number' ? data : (data ? data.byteLength : 0);
+      }
+      return method.apply(this, args);
+    };
+  }
+}
+
+function callFigures(counts, frames) {
+  const per = (value) => (value / frames).toFixed(1);
+  const calls = counts.calls;
+  const all = Object.values(calls).reduce((a, b) => a + b, 0);
+  const uploads = (calls.bufferData || 0) + (calls.bufferSubData || 0);
+  const top = Object.entries(calls).sort((a, b) => b[1] - a[1]).slice(0, 8)
+    .map(([name, count]) => `${name} ${per(count)}`).join(', ');
+  return `WebGL calls per frame ${per(all)} (${top}); vertex uploads per frame ${per(uploads)} ` +
+         `(bufferData ${per(calls.bufferData || 0)}, bufferSubData ${per(calls.bufferSubData || 0)}), ` +
+         `${(counts.uploadBytes / frames / 1024).toFixed(1)} KiB; finish per frame ${per(calls.finish || 0)} ` +
+         `(${calls.finish || 0} in ${frames} frames)`;
+}
+
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const mean = sorted.reduce((a, b) => a + b, 0) / sorted.length;
   return `mean ${ms(mean)}, median ${ms(percentile(sorted, 0.5))}, 1st percentile ${ms(percentile(sorted, 0.01))}, ` +
          `99th ${ms(percentile(sorted, 0.99))}, min ${ms(sorted[0])}, max ${ms(sorted[sorted.length - 1])} ms`;
+}
+
+// The tasks of every page's main thread in a trace of the browser, as
+// durations in ms: Chromium's trace of the page, which sees every task,
+// however short.
+function mainThreadTasks(trace) {
+  const events = trace.traceEvents;
+  const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain')
+    .map((event) => `${event.pid}:${event.tid}`));
+  return events.filter((event) => event.name === 'RunTask' && event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`))
+    .map((event) => event.dur / 1000);
+}
+
+function taskSummary(tasks, longTasks) {
+  const longest = tasks.length ? Math.max(...tasks) : 0;
+  return `${tasks.length} tasks, longest ${ms(longest)} ms, ${tasks.filter((task) => task > 15).length} over 15 ms, ` +
+         `${longTasks} long tasks seen by the page`;
+}
+
+// Chromium: the page's tasks from navigation to 10 frames after the first,
+// then over 10 s of frames, traced from a blank tab beside it.
+async function reportPageTasks(session, engine) {
+  const tracer = await session.browser.newPage();
+  try {
+    const categories = ['toplevel', 'devtools.timeline'];
+    await tracer.tracing.start({ categories });
+    const visit = await session.open(`${origin}/demo/`);
+    await visit.waitFor(() => window.murvoClears.length >= 10);
+    const loadTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const loadLong = await visit.evaluate(() => window.murvoLongTasks.length);
+    await tracer.tracing.start({ categories });
+    await sleep(10000);
+    const frameTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const frameLong = await visit.evaluate(() => window.murvoLongTasks.length) - loadLong;
+    await visit.close();
+    console.log(`${engine.name}: the page's tasks during the load: ${taskSummary(loadTasks, loadLong)}`);
+    console.log(`${engine.name}: the page's tasks over 10 s of frames: ${taskSummary(frameTasks, frameLong)}`);
+  } finally {
+    await tracer.close();
+  }
 }
 
 const { server, origin } = await serve({ demo: dist });
@@ -66,14 +146,18 @@ try {
 
       const visit = await session.open(`${origin}/demo/`);
       await sleep(1000);
+      await visit.evaluate(countWebGlCalls);
       const start = await visit.evaluate(() => [window.murvoPresents.length, window.murvoFrameWork.length]);
       await sleep(10000);
-      const [presents, work] = await visit.evaluate(([presents, work]) =>
-        [window.murvoPresents.slice(presents), window.murvoFrameWork.slice(work)], start);
+      const [presents, work, counts] = await visit.evaluate(([presents, work]) =>
+        [window.murvoPresents.slice(presents), window.murvoFrameWork.slice(work), window.murvoWebGlCalls], start);
       await visit.close();
       const gaps = presents.slice(1).map((time, index) => time - presents[index]);
       console.log(`${engine.name}: frame gaps over 10 s (${gaps.length}): ${summary(gaps)}`);
       console.log(`${engine.name}: frame work (${work.length}): ${summary(work)}`);
+      console.log(`${engine.name}: ${callFigures(counts, presents.length)}`);
+      if (engine.name === 'chromium')
+        await reportPageTasks(session, engine);
     } finally {
       await session.close();
     }

@@ -22,8 +22,10 @@ foreach(part LinearMath BulletCollision BulletDynamics)
   file(GLOB_RECURSE partSources CONFIGURE_DEPENDS ${bulletSourceDir}/${part}/*.cpp)
   add_library(bullet_${part} STATIC ${partSources})
   target_include_directories(bullet_${part} SYSTEM PUBLIC ${bulletSourceDir})
-  # Not our code: its warnings are not ours to fix.
-  target_compile_options(bullet_${part} PRIVATE -w)
+  # Not our code: its warnings are not ours to fix. No fused multiply-adds
+  # (which GCC makes by default where the target has them, as on arm64): the
+  # throw is the same, bit for bit, on every target.
+  target_compile_options(bullet_${part} PRIVATE -w -ffp-contract=off)
   if(previousLibrary)
     target_link_libraries(bullet_${part} PUBLIC ${previousLibrary})
   endif()

@@ -12,7 +12,7 @@ set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${webShell})
 # size. Nothing catches exceptions, so a throw could only end the program;
 # built without them, the same error aborts it, and the page sheds the
 # unwinding support.
-foreach(target murvo murvo_app murvo_platform murvo_image murvo_physics murvo_scene
+foreach(target murvo murvo_app murvo_platform murvo_page murvo_image murvo_physics murvo_scene
                bullet_LinearMath bullet_BulletCollision bullet_BulletDynamics)
   target_compile_options(${target} PRIVATE -Oz -fno-exceptions)
 endforeach()
@@ -60,6 +60,28 @@ target_link_options(murvo PRIVATE
   # Our page is small and readable as it is.
   -sMINIFY_HTML=0
 )
+
+# The page's JavaScript modules joined into one script that the program
+# runs before it starts, as Module.murvo.
+set(pageModules dialog fit focus page presses status turns wake_lock)
+set(pageModuleFiles "")
+foreach(module ${pageModules})
+  list(APPEND pageModuleFiles ${PROJECT_SOURCE_DIR}/platform/web/js/${module}.mjs)
+endforeach()
+set(pageScript ${CMAKE_BINARY_DIR}/murvo_page.js)
+find_program(MURVO_NODE NAMES node nodejs REQUIRED)
+add_custom_command(
+  OUTPUT ${pageScript}
+  COMMAND ${MURVO_NODE} ${PROJECT_SOURCE_DIR}/platform/web/join_modules.mjs ${pageScript}
+          ${PROJECT_SOURCE_DIR}/platform/web/js/connect.js ${pageModuleFiles}
+  DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/join_modules.mjs ${PROJECT_SOURCE_DIR}/platform/web/js/connect.js
+          ${pageModuleFiles}
+  COMMENT "Joining the page's modules"
+  VERBATIM)
+add_custom_target(murvo_page_script DEPENDS ${pageScript})
+add_dependencies(murvo murvo_page_script)
+set_property(TARGET murvo APPEND PROPERTY LINK_DEPENDS ${pageScript})
+target_link_options(murvo PRIVATE --pre-js ${pageScript})
 
 set(webTextures floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp)
 set(textureArguments "")

@@ -17,7 +17,7 @@ struct TextureRecord {
     GLint magFilter = GL_LINEAR;
     GLint wrapS = GL_REPEAT;
     GLint wrapT = GL_REPEAT;
-    // The device's texture; 0 while there is none (a lost context).
+    // The device's texture; 0 while there is none (no image yet, a lost context).
     GLuint deviceName = 0;
     // The image as uploaded (rows padded to `unpackAlignment`), kept to be
     // uploaded again after a lost context; empty for none. This doubles the

@@ -1,4 +1,5 @@
-// The browser's OpenGL 1.1: a fixed-function subset over WebGL 1 (web_gl.cpp)
+// The browser's OpenGL 1.1: a fixed-function subset over WebGL 1 (web_gl.cpp,
+// gl_context.h)
 // that the scene calls through <GL/gl.h> as on the desktop. The platform
 // binds it to the WebGL context it makes current, presents its back buffer at
 // each swap, tells it when the canvas changes size and when the context is
@@ -20,12 +21,14 @@ void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context);
 void PresentBackBuffer();
 // The canvas's drawing buffer has a new size: the back buffer, its depth and
 // its stencil are made again at that size, with nothing drawn in them yet.
-// 0 when they cannot be made.
+// 0 when they cannot be made: the old back buffer then stays, shown
+// stretched over the canvas, and each present tries the new size again.
 int ResizeBackBuffer();
 // The bound context is lost, with every WebGL object in it. Until it is back
 // the subset makes no WebGL calls: GL calls change only the state it keeps
 // (textures keep their names, and new images are kept for later), drawing
-// draws nothing, glGetError reports only the subset's own errors.
+// draws nothing, glGetError reports only GL's own errors. A call that meets
+// the loss before this is called (an upload, a present) starts the same.
 void LoseFixedFunctionContext();
 // The lost context is back: every WebGL object is made again from what the
 // subset kept (its programs and buffer, the back buffer at the canvas's size,

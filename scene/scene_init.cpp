@@ -1,5 +1,6 @@
 #include "scene/scene_init.h"
 
+#include "platform/platform.h"
 #include "scene/physics_world.h"
 
 #include <cstdio>
@@ -125,9 +126,13 @@ int InitScene()
 {
     // The world comes first, so a texture failure still leaves one to draw.
     BuildPhysicsWorld();
+    // The window system has a turn between the start's steps: in the
+    // browser the page shows nothing and takes no input while a step runs.
+    platformOps.Sleep(0);
     for (const TextureFile& file : textureFiles) {
         if (!LoadTextureSlot(file.fileName, file.slot))
             return 0;
+        platformOps.Sleep(0);
     }
     SetFixedState();
     return 1;

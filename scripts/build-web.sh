@@ -8,8 +8,9 @@
 # arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
 build="$root/build-web"
-dist="$root/dist/web"
+dist="${MURVO_DIST:-$root/dist}/web"
 
 "$root/scripts/setup.sh" emscripten binaryen cmake make dpkg-dev python3
 

@@ -8,6 +8,7 @@
 # preset looks for it. Extra arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
 build=$root/build-windows
 
 # The cross compiler, Debian's Bullet and GoogleTest sources, and Wine with
@@ -21,10 +22,12 @@ cmake --preset windows "$@" >/dev/null
 cmake --build --preset windows -j "$(nproc)" >/dev/null
 
 # The zip, from the tree's install rules (packaging/): murvo.exe stripped,
-# the textures and a README.txt, all in one folder named like the zip.
+# the textures and a README.txt, all in one folder named like the zip, with
+# fixed times, order and modes.
+name=murvo-$("$root/scripts/version.sh")-windows-x64
 rm -rf "$build/package"
-(cd "$build" && cpack -G ZIP -B "$build/package" >/dev/null)
-mkdir -p "$root/dist"
-zip=$(ls "$build"/package/murvo-*-windows-x64.zip)
-cp "$zip" "$root/dist/"
-echo "$root/dist/$(basename "$zip")"
+cmake --install "$build" --prefix "$build/package/$name" --strip >/dev/null
+dist=${MURVO_DIST:-$root/dist}
+mkdir -p "$dist"
+"$root/scripts/zip-tree.py" "$dist/$name.zip" "$build/package/$name" "$name"
+echo "$dist/$name.zip"

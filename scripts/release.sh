@@ -1,44 +1,93 @@
 #!/usr/bin/env bash
 # Builds every target from this tree and writes the release into dist/:
-#   murvo_VERSION_amd64.deb         the Linux package (build/, CPack)
+#   murvo_VERSION_amd64.deb         the Linux package (build-deb.sh)
+#   murvo_VERSION_arm64.deb         the same for 64-bit ARM (build-deb.sh arm64)
 #   murvo-VERSION-windows-x64.zip   the Windows program (build-windows.sh)
 #   murvo-VERSION-web.zip           the page for any static host (build-web.sh)
-#   SHA256SUMS                      the three files' checksums
+#   SHA256SUMS                      the files' checksums
+#   SHA256SUMS.asc                  their signature, when MURVO_SIGNING_KEY
+#                                   names a GnuPG key
 # then prints their paths and sizes. Each zip unpacks into one folder named
-# like it. The build folders build/, build-windows/ and build-web/ are
-# reused when they are there (the test command makes all three) and made
-# when not. On a fresh Debian machine, as root, it installs what is missing.
-set -eu
+# like it. The build folders build/, build-arm64/, build-windows/ and
+# build-web/ are reused when they are there (the test command makes them
+# all) and made when not. On a fresh Debian machine, as root, it installs what is missing.
+#
+# Everything is made in a folder of its own first and moved into dist/
+# only when every file is there: a release that fails leaves dist/ as it
+# was, and names the target that failed.
+#
+# Every file is dated by the last commit (SOURCE_DATE_EPOCH), so a release
+# of one commit is the same, byte for byte, wherever and whenever it is made.
+#
+# MURVO_DIST names another folder than dist/; MURVO_BUILD_DEB,
+# MURVO_BUILD_ARM64, MURVO_BUILD_WINDOWS and MURVO_BUILD_WEB another
+# command for a target (each prints what it made on its last line).
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dist=$root/dist
+dist=${MURVO_DIST:-$root/dist}
 version=$("$root/scripts/version.sh")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
 
-# dpkg-shlibdeps computes the package's dependencies; CPack finds the
-# program's libraries with file.
-"$root/scripts/setup.sh" --run
-"$root/scripts/setup.sh" dpkg-dev file
-mkdir -p "$dist"
-
-# A sanitizer build is never released.
-"$root/scripts/build.sh" -DMURVO_SANITIZE=OFF >/dev/null
-rm -rf "$root/build/package"
-(cd "$root/build" && cpack -G DEB -B "$root/build/package" >/dev/null)
-deb=murvo_${version}_$(dpkg --print-architecture).deb
-cp "$root/build/package/$deb" "$dist/"
-
-windows=$(basename "$("$root/scripts/build-windows.sh" | tail -n1)")
-
-# The page's folder as build-web.sh leaves it, with a note on serving it.
-page=$("$root/scripts/build-web.sh" | tail -n1)
-web=murvo-$version-web
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+files=()
+
+# Runs target $1's command (the rest), which prints the path of what it
+# made on its last line, and prints that path; says which target failed.
+build() {
+    local target=$1 made
+    shift
+    if ! made=$(MURVO_DIST=$stage/built "$@" | tail -n1) || [ ! -e "$made" ]; then
+        echo "release: the $target build failed; $dist is left as it was" >&2
+        return 1
+    fi
+    echo "$made"
+}
+
+deb=$(build "Linux package" "${MURVO_BUILD_DEB:-$root/scripts/build-deb.sh}")
+cp "$deb" "$stage/"
+files+=("$(basename "$deb")")
+
+if [ -n "${MURVO_BUILD_ARM64:-}" ]; then
+    arm64=$(build "Linux arm64 package" "$MURVO_BUILD_ARM64")
+else
+    arm64=$(build "Linux arm64 package" "$root/scripts/build-deb.sh" arm64)
+fi
+cp "$arm64" "$stage/"
+files+=("$(basename "$arm64")")
+
+windows=$(build Windows "${MURVO_BUILD_WINDOWS:-$root/scripts/build-windows.sh}")
+cp "$windows" "$stage/"
+files+=("$(basename "$windows")")
+
+# The page's folder as build-web.sh leaves it, with a note on serving it.
+page=$(build page "${MURVO_BUILD_WEB:-$root/scripts/build-web.sh}")
+web=murvo-$version-web
 cp -r "$page" "$stage/$web"
 sed "s/@VERSION@/$version/" "$root/packaging/web/README.txt.in" >"$stage/$web/README.txt"
-rm -f "$dist/$web.zip"
-(cd "$stage" && cmake -E tar cf "$dist/$web.zip" --format=zip "$web")
+"$root/scripts/zip-tree.py" "$stage/$web.zip" "$stage/$web" "$web"
+files+=("$web.zip")
 
-(cd "$dist" && sha256sum "$deb" "$windows" "$web.zip" >SHA256SUMS)
-for file in "$deb" "$windows" "$web.zip" SHA256SUMS; do
+(cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
+files+=(SHA256SUMS)
+
+# Signed by the key MURVO_SIGNING_KEY names (a key id, fingerprint or
+# address in the user's GnuPG keyring), when it names one. Without it, a
+# signature left from an earlier release would sign other sums: it goes.
+if [ -n "${MURVO_SIGNING_KEY:-}" ]; then
+    gpg --batch --yes --local-user "$MURVO_SIGNING_KEY" --armor --detach-sign \
+        --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS" || {
+        echo "release: signing with $MURVO_SIGNING_KEY failed; $dist is left as it was" >&2
+        exit 1
+    }
+    files+=(SHA256SUMS.asc)
+fi
+
+mkdir -p "$dist"
+[ -n "${MURVO_SIGNING_KEY:-}" ] || rm -f "$dist/SHA256SUMS.asc"
+for file in "${files[@]}"; do
+    mv -f "$stage/$file" "$dist/$file"
+done
+for file in "${files[@]}"; do
     printf '%9s  %s\n' "$(stat -c %s "$dist/$file")" "$dist/$file"
 done

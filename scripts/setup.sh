@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
     xauth xdotool x11-utils openbox apitrace valgrind python3 python3-pil
-    dpkg-dev file lintian desktop-file-utils appstream icoutils unzip
+    dpkg-dev file lintian desktop-file-utils appstream icoutils unzip gnupg nodejs
 )
 case "${1:-}" in
     --run) packages=("${run_packages[@]}") ;;
@@ -35,5 +35,6 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another installation running (another script's setup) is waited for.
+apt-get -o DPkg::Lock::Timeout=900 update -qq
+apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

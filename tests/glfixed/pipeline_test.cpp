@@ -1,10 +1,14 @@
 // The fixed-function pipeline against Mesa's own. Each case makes the same
-// GL calls twice: on Mesa, in feedback mode on a hidden window's context,
-// which hands back every triangle corner after transform and lighting; and
-// on the pipeline, whose clip-space corners get the perspective divide and
-// viewport that WebGL would apply. Corner by corner, the two must agree
-// within tolerances far below what a picture can show.
+// GL calls three times: on Mesa, in feedback mode on a hidden window's
+// context, which hands back every triangle corner after transform and
+// lighting; on the pipeline's parts; and through the GL context the browser
+// draws with, over the recording device. The pipeline's clip-space corners
+// get the perspective divide and viewport that WebGL would apply. Corner by
+// corner, each must agree with Mesa within tolerances far below what a
+// picture can show.
 #include "glfixed/fixed_function_state.h"
+#include "glfixed/gl_context.h"
+#include "glfixed/recording_device.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +91,30 @@ const GlCalls pipelineCalls = {
         pipeline.primitive.vertices.clear();
         pipelineTriangles.insert(pipelineTriangles.end(), triangles.begin(), triangles.end());
     },
+};
+
+// The GL context for the case being run, over a device that keeps what it draws.
+GlContext context;
+RecordingDevice contextDevice;
+
+const GlCalls contextCalls = {
+    [](GLenum mode) { recorder::MatrixMode(context, mode); },
+    [] { recorder::PushMatrix(context); },
+    [] { recorder::PopMatrix(context); },
+    [](GLfloat x, GLfloat y, GLfloat z) { recorder::Translatef(context, x, y, z); },
+    [](GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { recorder::Rotatef(context, angle, x, y, z); },
+    [](const GLfloat* values) { recorder::MultMatrixf(context, values); },
+    [](GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+        recorder::Perspective(context, fovy, aspect, zNear, zFar);
+    },
+    [](GLenum light, GLenum name, const GLfloat* values) { recorder::Lightfv(context, light, name, values); },
+    [](GLenum capability) { recorder::SetCapability(context, capability, true); },
+    [](GLfloat x, GLfloat y, GLfloat z) { recorder::Normal3f(context, x, y, z); },
+    [](GLfloat s, GLfloat t) { recorder::TexCoord2f(context, s, t); },
+    [](GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) { recorder::Color4f(context, red, green, blue, alpha); },
+    [](GLenum mode) { recorder::Begin(context, mode); },
+    [](GLfloat x, GLfloat y, GLfloat z) { recorder::Vertex3f(context, x, y, z); },
+    [] { recorder::End(context); },
 };
 
 // ---- The cases: each draws with `gl` alone, from GL's initial state ----
@@ -353,6 +382,21 @@ std::vector<Corner> PipelineCorners(const PipelineCase& testCase)
     return corners;
 }
 
+std::vector<Corner> ContextCorners(const PipelineCase& testCase)
+{
+    contextDevice = RecordingDevice();
+    std::vector<Corner> corners;
+    if (!recorder::Start(context, contextDevice, 24, 8))
+        return corners;
+    testCase.draw(contextCalls);
+    recorder::Flush(context);
+    for (const OutputVertex& vertex : contextDevice.drawn)
+        corners.push_back(WindowCorner(vertex));
+    if (recorder::GetError(context) != GL_NO_ERROR)
+        corners.clear();
+    return corners;
+}
+
 std::string Describe(const Corner& corner)
 {
     char text[256];
@@ -416,13 +460,16 @@ TEST_P(AgainstMesa, SameTriangles)
 {
     ASSERT_NE(context, nullptr) << "no GL context (" << SDL_GetError() << "); run under tests/with_display.sh";
     const std::vector<Corner> mesa = MesaCorners(GetParam());
-    const std::vector<Corner> ours = PipelineCorners(GetParam());
     ASSERT_FALSE(mesa.empty()) << "Mesa's feedback held no whole triangles";
-    ASSERT_EQ(ours.size(), mesa.size()) << "triangle corners";
-    for (size_t i = 0; i < mesa.size(); ++i) {
-        EXPECT_TRUE(SameCorner(mesa[i], ours[i])) << "corner " << i % 3 << " of triangle " << i / 3
-                                                  << "\n  Mesa:     " << Describe(mesa[i])
-                                                  << "\n  pipeline: " << Describe(ours[i]);
+    const std::vector<Corner> pipelineCorners = PipelineCorners(GetParam());
+    const std::vector<Corner> contextCorners = ContextCorners(GetParam());
+    for (const auto& [name, ours] : {std::pair{"pipeline", pipelineCorners}, std::pair{"context", contextCorners}}) {
+        ASSERT_EQ(ours.size(), mesa.size()) << name << "'s triangle corners";
+        for (size_t i = 0; i < mesa.size(); ++i) {
+            EXPECT_TRUE(SameCorner(mesa[i], ours[i])) << name << ": corner " << i % 3 << " of triangle " << i / 3
+                                                      << "\n  Mesa: " << Describe(mesa[i])
+                                                      << "\n  ours: " << Describe(ours[i]);
+        }
     }
 }
 

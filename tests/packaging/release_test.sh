@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The release that scripts/release.sh wrote: SHA256SUMS lists the three
-# artifacts and verifies; the .deb carries the version; each zip unpacks
+# The release that scripts/release.sh wrote: SHA256SUMS lists the four
+# artifacts and verifies; the .debs carry the version, the arm64 one is
+# arm64's through and through; each zip unpacks
 # into one folder named like it, with what users run; the Windows program
 # carries a version resource with the version and product name.
 # Usage: release_test.sh DIST VERSION
@@ -14,15 +15,31 @@ fail() {
 }
 
 deb=murvo_${version}_$(dpkg --print-architecture).deb
+arm64=murvo_${version}_arm64.deb
 windows=murvo-$version-windows-x64
 web=murvo-$version-web
 
 listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" 2>/dev/null | sort)
-expected=$(printf '%s\n' "$deb" "$windows.zip" "$web.zip" | sort)
+expected=$(printf '%s\n' "$deb" "$arm64" "$windows.zip" "$web.zip" | sort)
 [ "$listed" = "$expected" ] || fail "SHA256SUMS lists [$(paste -sd " " <<<"$listed")], not [$(paste -sd " " <<<"$expected")]"
 (cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
 
 [ "$(dpkg-deb -f "$dist/$deb" Version 2>&1)" = "$version" ] || fail "$deb: version $(dpkg-deb -f "$dist/$deb" Version 2>&1)"
+
+# The arm64 package: for arm64, its program an aarch64 ELF, its
+# dependencies those of the arm64 libraries (Bullet built in, SDL2 and GL
+# from Debian), and lintian finds no error or warning in it.
+[ "$(dpkg-deb -f "$dist/$arm64" Architecture 2>&1)" = arm64 ] ||
+    fail "$arm64: architecture $(dpkg-deb -f "$dist/$arm64" Architecture 2>&1)"
+[ "$(dpkg-deb -f "$dist/$arm64" Version 2>&1)" = "$version" ] || fail "$arm64: version $(dpkg-deb -f "$dist/$arm64" Version 2>&1)"
+depends=$(dpkg-deb -f "$dist/$arm64" Depends 2>&1)
+for library in libc6 libsdl2-2.0-0 libgl1 libglu1-mesa; do
+    grep -q "\b$library\b" <<<"$depends" || fail "$arm64: depends on no $library: $depends"
+done
+grep -q libbullet <<<"$depends" && fail "$arm64: depends on Debian's Bullet, not the one built in: $depends"
+arm_program=$(dpkg-deb --fsys-tarfile "$dist/$arm64" | tar -xO ./usr/libexec/murvo/murvo | file -b -)
+grep -q "ELF 64-bit LSB.*ARM aarch64" <<<"$arm_program" || fail "$arm64: the program is $arm_program"
+report=$(lintian --fail-on error,warning "$dist/$arm64" 2>&1) || fail "$arm64: lintian: $report"
 
 # Zip $1 holds exactly one folder, named like the zip, with the files $2...
 zip_holds() {

@@ -111,6 +111,19 @@ function recordClears() {
   };
 }
 
+// The page's long tasks (50 ms and more of its thread at once, as the
+// browser's PerformanceObserver reports them, in Chromium only) in
+// window.murvoLongTasks as [start, duration] in ms of the page's clock.
+function recordLongTasks() {
+  window.murvoLongTasks = [];
+  if (typeof PerformanceObserver === 'undefined' || !PerformanceObserver.supportedEntryTypes.includes('longtask'))
+    return;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      window.murvoLongTasks.push([entry.startTime, entry.duration]);
+  }).observe({ type: 'longtask' });
+}
+
 // What a driver without console events reads instead: console errors,
 // uncaught errors and rejections, and files that failed to load, in
 // window.murvoErrors. Only the page's own reports: not the browser's.
@@ -140,6 +153,7 @@ export async function openPage(browser, url) {
   page.on('pageerror', (error) => page.errors.push(String(error)));
   page.on('requestfailed', (request) => page.errors.push(`request failed: ${request.url()}`));
   await page.evaluateOnNewDocument(recordClears);
+  await page.evaluateOnNewDocument(recordLongTasks);
   await page.goto(url, { waitUntil: 'load' });
   return page;
 }

@@ -178,6 +178,23 @@ for (const engine of selectedEngines()) {
         assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
       });
 
+      // The release of a key let go while another window has the focus goes
+      // there: losing the focus counts as letting go. The blur is the
+      // window's own event, sent by the page, as a click elsewhere sends it.
+      test('SPACE held as the window loses the focus counts as let go: the dice fall', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        const pressed = await frameCount(visit);
+        await visit.keyDown('Space');
+        await settle(visit, 300, 3, pressed);
+        await visit.evaluate(() => window.dispatchEvent(new Event('blur')));
+        const [falling, later] = await twoHeldPictures(visit, await frameCount(visit));
+        await visit.keyUp('Space');
+        assert.ok(!falling.rgb.equals(later.rgb), 'the dice stayed at the start after the focus was lost');
+        const restingAgain = await restingPicture(visit);
+        assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');
+        assert.deepEqual(await pageErrors(visit), []);
+      });
+
       // A press on the canvas is SPACE: a tap, however short, throws; a
       // press held keeps the dice at the start; its release throws them.
       // Each begins and ends with the dice at rest.
@@ -232,9 +249,9 @@ for (const engine of selectedEngines()) {
         assert.ok(mean < 0.01, `the restored picture differs from the one before the loss by ${mean}`);
         const pressed = await frameCount(visit);
         await visit.keyDown('Space');
-        await settle(visit, 300, 3, pressed);
-        const held = await visit.canvasPixels();
+        const [held, stillHeld] = await twoHeldPictures(visit, pressed);
         await visit.keyUp('Space');
+        assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
         assert.ok(compare(held, atStart).mean < 0.01, 'SPACE did not take the dice back to the start');
         assert.deepEqual(await pageErrors(visit), []);
       });
@@ -269,6 +286,44 @@ for (const engine of selectedEngines()) {
       } finally {
         await visit.close();
       }
+    });
+
+    // The context comes back, but the program's shaders will not link in it:
+    // the restore itself fails, and the page hears so from the program at
+    // once, well before its own wait for the context would run out.
+    describe('a restore that fails', () => {
+      test('the line says the graphics could not be restored, and ESCAPE still ends the demo', async () => {
+        const visit = await session.open(`${origin}/demo/`);
+        try {
+          await waitForFrames(visit, 5);
+          await visit.evaluate(() => {
+            window.murvoGraphics = [];
+            const told = Module.onGraphics;
+            Module.onGraphics = (what) => {
+              window.murvoGraphics.push(what);
+              told(what);
+            };
+            const parameter = WebGLRenderingContext.prototype.getProgramParameter;
+            WebGLRenderingContext.prototype.getProgramParameter = function (program, name) {
+              return window.murvoFailLinks && name === this.LINK_STATUS ? false : parameter.call(this, program, name);
+            };
+          });
+          await loseContext(visit);
+          await waitForStatus(visit, /lost/);
+          await visit.evaluate(() => { window.murvoFailLinks = true; });
+          await restoreContext(visit);
+          await waitForStatus(visit, /could not be restored/, 3000);
+          assert.deepEqual(await visit.evaluate(() => window.murvoGraphics), ['lost', 'failed']);
+          assert.equal(await statusText(visit),
+                       'The graphics were lost and could not be restored. Reload the page to start the demo again.');
+          await visit.keyDown('Escape');
+          await waitForEnd(visit);
+          await visit.keyUp('Escape');
+          assert.deepEqual(await pageErrors(visit), []);
+        } finally {
+          await visit.close();
+        }
+      });
     });
 
     // Textures that keep the demo from starting: each box in turn, in the

@@ -1,0 +1,513 @@
+#include "glfixed/webgl_device.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+#define WEB_GL_ARRAY_BUFFER 0x8892
+#define WEB_GL_DYNAMIC_DRAW 0x88E8
+#define WEB_GL_FRAGMENT_SHADER 0x8B30
+#define WEB_GL_VERTEX_SHADER 0x8B31
+#define WEB_GL_COMPILE_STATUS 0x8B81
+#define WEB_GL_LINK_STATUS 0x8B82
+#define WEB_GL_FRAMEBUFFER 0x8D40
+#define WEB_GL_RENDERBUFFER 0x8D41
+#define WEB_GL_COLOR_ATTACHMENT0 0x8CE0
+#define WEB_GL_DEPTH_ATTACHMENT 0x8D00
+#define WEB_GL_DEPTH_STENCIL_ATTACHMENT 0x821A
+#define WEB_GL_DEPTH_STENCIL 0x84F9
+#define WEB_GL_DEPTH_COMPONENT16 0x81A5
+#define WEB_GL_FRAMEBUFFER_COMPLETE 0x8CD5
+
+// WebGL through Emscripten, under names that leave the GL 1.1 names to the
+// subset's own entry points (web_gl.cpp).
+extern "C" {
+void emscripten_glBindTexture(GLenum target, GLuint texture);
+void emscripten_glBlendFunc(GLenum source, GLenum destination);
+void emscripten_glClear(GLbitfield mask);
+void emscripten_glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+void emscripten_glClearDepthf(GLclampf depth);
+void emscripten_glClearStencil(GLint stencil);
+void emscripten_glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
+void emscripten_glDeleteTextures(GLsizei count, const GLuint* textures);
+void emscripten_glDepthFunc(GLenum function);
+void emscripten_glDepthMask(GLboolean write);
+void emscripten_glDisable(GLenum capability);
+void emscripten_glEnable(GLenum capability);
+void emscripten_glFlush();
+void emscripten_glGenTextures(GLsizei count, GLuint* textures);
+GLenum emscripten_glGetError();
+void emscripten_glGetIntegerv(GLenum name, GLint* values);
+void emscripten_glPixelStorei(GLenum name, GLint value);
+void emscripten_glStencilFunc(GLenum function, GLint reference, GLuint mask);
+void emscripten_glStencilOp(GLenum stencilFail, GLenum depthFail, GLenum pass);
+void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                             GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels);
+void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
+void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+
+void emscripten_glAttachShader(GLuint program, GLuint shader);
+void emscripten_glBindAttribLocation(GLuint program, GLuint index, const char* name);
+void emscripten_glBindBuffer(GLenum target, GLuint buffer);
+void emscripten_glBufferData(GLenum target, intptr_t size, const void* data, GLenum usage);
+void emscripten_glBufferSubData(GLenum target, intptr_t offset, intptr_t size, const void* data);
+void emscripten_glCompileShader(GLuint shader);
+GLuint emscripten_glCreateProgram();
+GLuint emscripten_glCreateShader(GLenum type);
+void emscripten_glDeleteBuffers(GLsizei count, const GLuint* buffers);
+void emscripten_glDeleteProgram(GLuint program);
+void emscripten_glDeleteShader(GLuint shader);
+void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void emscripten_glEnableVertexAttribArray(GLuint index);
+void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
+void emscripten_glGetProgramiv(GLuint program, GLenum name, GLint* value);
+void emscripten_glGetShaderiv(GLuint shader, GLenum name, GLint* value);
+void emscripten_glLinkProgram(GLuint program);
+void emscripten_glShaderSource(GLuint shader, GLsizei count, const char* const* sources, const GLint* lengths);
+void emscripten_glUseProgram(GLuint program);
+void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                      GLsizei stride, const void* offset);
+
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glBindRenderbuffer(GLenum target, GLuint renderbuffer);
+GLenum emscripten_glCheckFramebufferStatus(GLenum target);
+void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
+void emscripten_glDeleteRenderbuffers(GLsizei count, const GLuint* renderbuffers);
+void emscripten_glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                          GLuint renderbuffer);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                       GLint level);
+void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
+void emscripten_glGenRenderbuffers(GLsizei count, GLuint* renderbuffers);
+void emscripten_glRenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height);
+}
+
+namespace {
+
+enum { ATTRIBUTE_POSITION, ATTRIBUTE_COLOR, ATTRIBUTE_TEXCOORD };
+
+const char vertexShaderSource[] =
+    "attribute vec4 clipPosition;\n"
+    "attribute vec4 vertexColor;\n"
+    "attribute vec2 vertexTexCoord;\n"
+    "varying vec4 color;\n"
+    "varying vec2 texCoord;\n"
+    "void main() {\n"
+    "    gl_Position = clipPosition;\n"
+    "    color = vertexColor;\n"
+    "    texCoord = vertexTexCoord;\n"
+    "}\n";
+
+const char fragmentPrecision[] =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+    "precision highp float;\n"
+    "#else\n"
+    "precision mediump float;\n"
+    "#endif\n"
+    "varying vec4 color;\n"
+    "varying vec2 texCoord;\n";
+
+const char plainFragmentBody[] = "void main() { gl_FragColor = color; }\n";
+
+// GL_MODULATE: an RGB texture keeps the fragment's alpha (its own is 1).
+const char texturedFragmentBody[] =
+    "uniform sampler2D image;\n"
+    "void main() { gl_FragColor = color * texture2D(image, texCoord); }\n";
+
+// The present's two triangles over the whole canvas, white so that
+// modulation keeps the texels. They stay at the start of the vertex
+// buffer; a frame's vertices follow them.
+const OutputVertex screenTriangles[6] = {
+    {{-1, -1, 0, 1}, {1, 1, 1, 1}, {0, 0}}, {{1, -1, 0, 1}, {1, 1, 1, 1}, {1, 0}},
+    {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1}},   {{-1, -1, 0, 1}, {1, 1, 1, 1}, {0, 0}},
+    {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1}},   {{-1, 1, 0, 1}, {1, 1, 1, 1}, {0, 1}},
+};
+const int screenVertexCount = 6;
+
+// The capabilities the present turns off for its copy.
+const GLenum copyDisables[] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+
+struct BackBuffer {
+    GLuint framebuffer;
+    GLuint color;
+    GLuint depthStencil;
+    int width;
+    int height;
+};
+
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+int CapabilityIndex(GLenum capability)
+{
+    for (int index = 0; index < rasterCapabilityCount; ++index)
+        if (rasterCapabilities[index] == capability)
+            return index;
+    return -1;
+}
+
+GLuint CompileShader(GLenum type, const char* const* sources, GLsizei count)
+{
+    const GLuint shader = emscripten_glCreateShader(type);
+    emscripten_glShaderSource(shader, count, sources, nullptr);
+    emscripten_glCompileShader(shader);
+    GLint compiled = 0;
+    emscripten_glGetShaderiv(shader, WEB_GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        emscripten_glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* fragmentBody)
+{
+    const char* vertexSources[1] = {vertexShaderSource};
+    const char* fragmentSources[2] = {fragmentPrecision, fragmentBody};
+    const GLuint vertexShader = CompileShader(WEB_GL_VERTEX_SHADER, vertexSources, 1);
+    const GLuint fragmentShader = CompileShader(WEB_GL_FRAGMENT_SHADER, fragmentSources, 2);
+    if (vertexShader == 0 || fragmentShader == 0) {
+        // The one that compiled; GL ignores the name 0.
+        emscripten_glDeleteShader(vertexShader);
+        emscripten_glDeleteShader(fragmentShader);
+        return 0;
+    }
+    const GLuint program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(program, vertexShader);
+    emscripten_glAttachShader(program, fragmentShader);
+    emscripten_glBindAttribLocation(program, ATTRIBUTE_POSITION, "clipPosition");
+    emscripten_glBindAttribLocation(program, ATTRIBUTE_COLOR, "vertexColor");
+    emscripten_glBindAttribLocation(program, ATTRIBUTE_TEXCOORD, "vertexTexCoord");
+    emscripten_glLinkProgram(program);
+    emscripten_glDeleteShader(vertexShader);
+    emscripten_glDeleteShader(fragmentShader);
+    GLint linked = 0;
+    emscripten_glGetProgramiv(program, WEB_GL_LINK_STATUS, &linked);
+    if (!linked) {
+        emscripten_glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void DeleteBackBuffer(BackBuffer& buffer)
+{
+    // GL ignores the names still 0.
+    emscripten_glDeleteFramebuffers(1, &buffer.framebuffer);
+    emscripten_glDeleteRenderbuffers(1, &buffer.depthStencil);
+    emscripten_glDeleteTextures(1, &buffer.color);
+    buffer = BackBuffer{0, 0, 0, 0, 0};
+}
+
+// A back buffer of the canvas's size in `buffer`; false, with none made,
+// when WebGL cannot make it (out of memory, a lost context).
+bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits, BackBuffer& buffer)
+{
+    buffer = BackBuffer{0, 0, 0, 0, 0};
+    if (emscripten_webgl_get_drawing_buffer_size(context, &buffer.width, &buffer.height) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
+    emscripten_glGenTextures(1, &buffer.color);
+    emscripten_glBindTexture(GL_TEXTURE_2D, buffer.color);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer.width, buffer.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+    // Copied to the canvas pixel for pixel.
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    emscripten_glGenFramebuffers(1, &buffer.framebuffer);
+    emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, buffer.framebuffer);
+    emscripten_glFramebufferTexture2D(WEB_GL_FRAMEBUFFER, WEB_GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer.color, 0);
+    // WebGL 1 has depth with stencil (at least 16 and 8 bits) or depth alone.
+    if (depthBits > 0 || stencilBits > 0) {
+        const bool stencil = stencilBits > 0;
+        emscripten_glGenRenderbuffers(1, &buffer.depthStencil);
+        emscripten_glBindRenderbuffer(WEB_GL_RENDERBUFFER, buffer.depthStencil);
+        emscripten_glRenderbufferStorage(WEB_GL_RENDERBUFFER, stencil ? WEB_GL_DEPTH_STENCIL : WEB_GL_DEPTH_COMPONENT16,
+                                         buffer.width, buffer.height);
+        emscripten_glFramebufferRenderbuffer(WEB_GL_FRAMEBUFFER,
+                                             stencil ? WEB_GL_DEPTH_STENCIL_ATTACHMENT : WEB_GL_DEPTH_ATTACHMENT,
+                                             WEB_GL_RENDERBUFFER, buffer.depthStencil);
+    }
+    const bool made = emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
+                      emscripten_glGetError() == GL_NO_ERROR;
+    // Binding the canvas's framebuffer is the present's alone (the page's
+    // tests tell presents by it); the context binds the back buffer again
+    // before it draws.
+    if (!made)
+        DeleteBackBuffer(buffer);
+    return made;
+}
+
+class WebGlDevice : public GlDevice {
+public:
+    explicit WebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE owner) : context(owner) {}
+
+    bool Lost() override { return emscripten_is_webgl_context_lost(context); }
+
+    bool Start(int depth, int stencil, int* width, int* height, int* maxTextureSize) override
+    {
+        depthBits = depth;
+        stencilBits = stencil;
+        // A context that came back may still hold the loss's own error.
+        for (int reading = 0; reading < 8 && emscripten_glGetError() != GL_NO_ERROR; ++reading) {
+        }
+        ForgetBindings();
+        unpackAlignment = 4;
+        if (!MakeDrawingObjects(maxTextureSize) ||
+            !MakeBackBuffer(context, depthBits, stencilBits, backBuffer)) {
+            Forget();
+            return false;
+        }
+        *width = backBuffer.width;
+        *height = backBuffer.height;
+        return true;
+    }
+
+    // WebGL ignores calls on a lost context, so the deletions make no GL
+    // work; they free Emscripten's records of the objects, which every loss
+    // would otherwise leave behind.
+    void Forget() override
+    {
+        for (GLuint& program : programs) {
+            emscripten_glDeleteProgram(program);
+            program = 0;
+        }
+        emscripten_glDeleteBuffers(1, &vertexBuffer);
+        vertexBuffer = 0;
+        bufferCapacity = 0;
+        DeleteBackBuffer(backBuffer);
+        ForgetBindings();
+    }
+
+    DeviceTexture MakeTexture() override
+    {
+        GLuint texture = 0;
+        emscripten_glGenTextures(1, &texture);
+        return texture;
+    }
+
+    void ForgetTexture(DeviceTexture texture) override
+    {
+        emscripten_glDeleteTextures(1, &texture);
+        // WebGL binds 0 in place of a deleted bound texture itself.
+        if (boundTexture == texture)
+            boundTexture = 0;
+    }
+
+    GLenum UploadImage(DeviceTexture texture, const TextureRecord& record, const void* pixels) override
+    {
+        Bind(texture);
+        if (unpackAlignment != record.unpackAlignment) {
+            emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, record.unpackAlignment);
+            unpackAlignment = record.unpackAlignment;
+        }
+        const GLint format = static_cast<GLint>(record.format);
+        emscripten_glTexImage2D(GL_TEXTURE_2D, 0, format, record.width, record.height, 0, record.format,
+                                GL_UNSIGNED_BYTE, pixels);
+        const GLenum error = emscripten_glGetError();
+        SetSampling(texture, record);
+        return error;
+    }
+
+    // WebGL 1 samples a texture whose sides are not powers of two only with
+    // edge clamping, so such a texture is clamped whatever wrap is asked
+    // for; the program's coordinates stay in [0, 1], where the two differ
+    // only in the outermost half texel. Asked-for wraps apply again once an
+    // image allows.
+    void SetSampling(DeviceTexture texture, const TextureRecord& record) override
+    {
+        Bind(texture);
+        const bool clampOnly = !IsPowerOfTwo(record.width) || !IsPowerOfTwo(record.height);
+        // GL 1.1's GL_CLAMP (with no border texels) is edge clamping.
+        auto effective = [clampOnly](GLint wrap) {
+            return clampOnly || wrap == GL_CLAMP ? static_cast<GLint>(GL_CLAMP_TO_EDGE) : wrap;
+        };
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, record.minFilter);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, record.magFilter);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, effective(record.wrapS));
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, effective(record.wrapT));
+    }
+
+    // One buffer for the context's life: the present's triangles at its
+    // start, then the frame's vertices, in one upload while it is large
+    // enough; it grows to twice its size when not.
+    void UploadVertices(const OutputVertex* vertices, size_t count) override
+    {
+        const size_t needed = screenVertexCount + count;
+        if (needed > bufferCapacity)
+            GrowVertexBuffer(needed > 2 * bufferCapacity ? needed : 2 * bufferCapacity);
+        emscripten_glBufferSubData(WEB_GL_ARRAY_BUFFER, sizeof screenTriangles,
+                                   static_cast<intptr_t>(count * sizeof(OutputVertex)), vertices);
+    }
+
+    void Apply(const RasterState& wanted, const RasterState* applied) override
+    {
+        const bool all = applied == nullptr;
+        if (all)
+            emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
+        for (int index = 0; index < rasterCapabilityCount; ++index)
+            if (all || wanted.enabled[index] != applied->enabled[index])
+                (wanted.enabled[index] ? emscripten_glEnable : emscripten_glDisable)(rasterCapabilities[index]);
+        auto differs = [&](const auto& field) {
+            return all || std::memcmp(&(wanted.*field), &(applied->*field), sizeof(wanted.*field)) != 0;
+        };
+        if (differs(&RasterState::clearColor))
+            emscripten_glClearColor(wanted.clearColor[0], wanted.clearColor[1], wanted.clearColor[2],
+                                    wanted.clearColor[3]);
+        if (differs(&RasterState::clearDepth))
+            emscripten_glClearDepthf(wanted.clearDepth);
+        if (differs(&RasterState::clearStencil))
+            emscripten_glClearStencil(wanted.clearStencil);
+        if (differs(&RasterState::colorMask))
+            emscripten_glColorMask(wanted.colorMask[0], wanted.colorMask[1], wanted.colorMask[2], wanted.colorMask[3]);
+        if (differs(&RasterState::depthFunction))
+            emscripten_glDepthFunc(wanted.depthFunction);
+        if (differs(&RasterState::depthMask))
+            emscripten_glDepthMask(wanted.depthMask);
+        if (differs(&RasterState::blendSource) || differs(&RasterState::blendDestination))
+            emscripten_glBlendFunc(wanted.blendSource, wanted.blendDestination);
+        if (differs(&RasterState::stencilFunction) || differs(&RasterState::stencilReference) ||
+            differs(&RasterState::stencilMask))
+            emscripten_glStencilFunc(wanted.stencilFunction, wanted.stencilReference, wanted.stencilMask);
+        if (differs(&RasterState::stencilFail) || differs(&RasterState::stencilDepthFail) ||
+            differs(&RasterState::stencilPass))
+            emscripten_glStencilOp(wanted.stencilFail, wanted.stencilDepthFail, wanted.stencilPass);
+        if (differs(&RasterState::viewport))
+            emscripten_glViewport(wanted.viewport[0], wanted.viewport[1], wanted.viewport[2], wanted.viewport[3]);
+        current = wanted;
+        currentKnown = true;
+    }
+
+    void Draw(DeviceTexture texture, int first, int count) override
+    {
+        Use(programs[texture != 0 ? 1 : 0]);
+        if (texture != 0)
+            Bind(texture);
+        emscripten_glDrawArrays(GL_TRIANGLES, screenVertexCount + first, count);
+    }
+
+    void Clear(GLbitfield mask) override { emscripten_glClear(mask); }
+
+    bool ResizeBackBuffer(int* width, int* height) override
+    {
+        BackBuffer made;
+        ForgetBindings();
+        const bool resized = MakeBackBuffer(context, depthBits, stencilBits, made);
+        if (resized) {
+            DeleteBackBuffer(backBuffer);
+            backBuffer = made;
+        }
+        *width = backBuffer.width;
+        *height = backBuffer.height;
+        return resized;
+    }
+
+    void Present() override
+    {
+        // The canvas may have just taken a new size, which the back buffer
+        // takes after this copy.
+        int canvasWidth = 0, canvasHeight = 0;
+        emscripten_webgl_get_drawing_buffer_size(context, &canvasWidth, &canvasHeight);
+        for (GLenum capability : copyDisables)
+            if (!currentKnown || current.enabled[CapabilityIndex(capability)])
+                emscripten_glDisable(capability);
+        emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
+        emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
+        const GLboolean* mask = current.colorMask;
+        if (!currentKnown || !mask[0] || !mask[1] || !mask[2] || !mask[3])
+            emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Bind(backBuffer.color);
+        Use(programs[1]);
+        emscripten_glDrawArrays(GL_TRIANGLES, 0, screenVertexCount);
+        // The context gives the state back before it draws again.
+        currentKnown = false;
+    }
+
+    void Flush() override { emscripten_glFlush(); }
+
+private:
+    // The subset's own objects; the vertex layout stays bound for the context's life.
+    bool MakeDrawingObjects(int* maxTextureSize)
+    {
+        programs[0] = LinkProgram(plainFragmentBody);
+        programs[1] = LinkProgram(texturedFragmentBody);
+        if (programs[0] == 0 || programs[1] == 0)
+            return false;
+        // Asked once: WebGL's queries wait for all drawing so far.
+        emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, maxTextureSize);
+        emscripten_glGenBuffers(1, &vertexBuffer);
+        emscripten_glBindBuffer(WEB_GL_ARRAY_BUFFER, vertexBuffer);
+        const GLsizei stride = sizeof(OutputVertex);
+        emscripten_glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+        emscripten_glEnableVertexAttribArray(ATTRIBUTE_COLOR);
+        emscripten_glEnableVertexAttribArray(ATTRIBUTE_TEXCOORD);
+        emscripten_glVertexAttribPointer(ATTRIBUTE_POSITION, 4, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<const void*>(offsetof(OutputVertex, clip)));
+        emscripten_glVertexAttribPointer(ATTRIBUTE_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<const void*>(offsetof(OutputVertex, color)));
+        emscripten_glVertexAttribPointer(ATTRIBUTE_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<const void*>(offsetof(OutputVertex, texCoord)));
+        // The present's triangles, with room for a frame's vertices after them.
+        GrowVertexBuffer(screenVertexCount + 1024);
+        return emscripten_glGetError() == GL_NO_ERROR;
+    }
+
+    void GrowVertexBuffer(size_t capacity)
+    {
+        bufferCapacity = capacity;
+        emscripten_glBufferData(WEB_GL_ARRAY_BUFFER, static_cast<intptr_t>(capacity * sizeof(OutputVertex)), nullptr,
+                                WEB_GL_DYNAMIC_DRAW);
+        emscripten_glBufferSubData(WEB_GL_ARRAY_BUFFER, 0, sizeof screenTriangles, screenTriangles);
+    }
+
+    void Bind(GLuint texture)
+    {
+        if (texture == boundTexture)
+            return;
+        emscripten_glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+    }
+
+    void Use(GLuint program)
+    {
+        if (program == usedProgram)
+            return;
+        emscripten_glUseProgram(program);
+        usedProgram = program;
+    }
+
+    // After objects are made or lost, nothing is known to be bound.
+    void ForgetBindings()
+    {
+        boundTexture = ~0u;
+        usedProgram = 0;
+        currentKnown = false;
+    }
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+    int depthBits = 0;
+    int stencilBits = 0;
+    // Index 1 samples the bound texture, index 0 does not.
+    GLuint programs[2] = {0, 0};
+    GLuint vertexBuffer = 0;
+    // In vertices.
+    size_t bufferCapacity = 0;
+    BackBuffer backBuffer = {0, 0, 0, 0, 0};
+    // What WebGL holds, as far as known.
+    GLuint boundTexture = ~0u;
+    GLuint usedProgram = 0;
+    GLint unpackAlignment = 4;
+    RasterState current;
+    bool currentKnown = false;
+};
+
+}  // namespace
+
+std::unique_ptr<GlDevice> MakeWebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
+{
+    return std::make_unique<WebGlDevice>(context);
+}
