@@ -5,8 +5,8 @@
 // at the window's shape and at the screen's density (under the page's cap
 // on the drawing buffer), and a note on ESCAPE, which browsers keep for
 // leaving full screen; when full screen ends, the canvas fits the page
-// again. The page's fit asks murvoFullScreen.largestScale() how far the
-// canvas may grow past the window's own size.
+// again. The page's fit (js/fit.mjs) asks murvoFullScreen.largestScale()
+// how far the canvas may grow past the window's own size.
 var murvoFullScreen = (function() {
   var root = document.documentElement;
   var button = document.getElementById('full-screen');
@@ -20,8 +20,9 @@ var murvoFullScreen = (function() {
     root.classList.toggle('full-screen', on);
     button.setAttribute('aria-pressed', on ? 'true' : 'false');
     button.title = on ? 'Leave full screen' : 'Full screen';
-    if (window.Module && Module.murvoFit)
-      Module.murvoFit();
+    // The page's fit follows the window's resize: full screen changes the
+    // room even where the window keeps its size.
+    window.dispatchEvent(new Event('resize'));
   }
 
   if (button && enter && allowed) {

@@ -1,7 +1,8 @@
 // The page as an app to keep: Chromium finds it installable, it works
 // offline once loaded, a new release replaces its kept files whole; and its
-// full-screen control, in every engine whose driver lets a page fill the
-// screen. Needs MURVO_WEB_DIST (the built page) and MURVO_LINUX_REFERENCE (a
+// full-screen control, in every engine (each driver lets a page ask for
+// full screen; none here makes the window the screen's size, so the canvas
+// is held to the window the browser gives the page in full screen). Needs MURVO_WEB_DIST (the built page) and MURVO_LINUX_REFERENCE (a
 // PPM of the Linux build's resting picture); scripts/test.d/web.sh sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -9,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { selectedEngines, skipUnless } from './engines.mjs';
+import { selectedEngines } from './engines.mjs';
 import { canvasPixels, launchBrowser, openPage, serve, waitForFrames } from './harness.mjs';
 import { compare, decodePpm } from './png.mjs';
 
@@ -160,21 +161,19 @@ describe('the page as an app, in Chromium', () => {
   });
 });
 
-// The canvas's CSS and drawing buffer sizes, the page's window (in full
-// screen, the screen; headless Chromium keeps the window it was given) and
-// screen, and whether the page is in full screen.
+// The canvas's CSS and drawing buffer sizes, the page's window and the screen.
 const canvasLayout = (visit) => visit.evaluate(() => {
   const canvas = document.querySelector('#canvas');
   const box = canvas.getBoundingClientRect();
   return {
-    full: document.fullscreenElement !== null, css: [box.width, box.height], buffer: [canvas.width, canvas.height],
+    css: [box.width, box.height], buffer: [canvas.width, canvas.height],
     window: [innerWidth, innerHeight], screen: [screen.width, screen.height], density: devicePixelRatio,
   };
 });
 
 for (const engine of selectedEngines()) {
-  describe(`the full-screen control in ${engine.name}`, { skip: skipUnless(engine, 'fullScreen') }, () => {
-    let session, visit;
+  describe(`the full-screen control in ${engine.name}`, () => {
+    let session, visit, server, origin;
     before(async () => {
       session = await engine.launch();
       ({ server, origin } = await serve({ demo: dist }));
@@ -185,7 +184,6 @@ for (const engine of selectedEngines()) {
       await session?.close();
       server?.close();
     });
-    let server, origin;
 
     test('makes the canvas as large as the screen takes at its shape, then gives back its 800 x 600', async () => {
       await visit.waitFor(() => window.murvoClears.length >= 5, null);
@@ -203,7 +201,7 @@ for (const engine of selectedEngines()) {
                canvas.width === Math.round(width * scale) && canvas.height === Math.round(height * scale);
       }, null);
       const shown = await canvasLayout(visit);
-      console.log(`${engine.name} full screen: window ${shown.window.join(' x ')}, canvas ${shown.css.join(' x ')} CSS pixels, ` +
+      console.log(`${engine.name} full screen: screen ${shown.screen.join(' x ')}, window ${shown.window.join(' x ')}, canvas ${shown.css.join(' x ')} CSS pixels, ` +
                   `buffer ${shown.buffer.join(' x ')}`);
       // The screen's width or height, to the pixel, at the window's 4:3.
       const [width, height] = shown.css;
