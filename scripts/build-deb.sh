@@ -30,4 +30,13 @@ rm -rf "$build/package"
 (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
 deb=$build/package/murvo_${version}_$architecture.deb
 [ -f "$deb" ] || { echo "build-deb: CPack made no $deb" >&2; exit 1; }
+# CPack dates the package's members and files by the clock: packed again by
+# dpkg-deb, in name order, with every date SOURCE_DATE_EPOCH's and no file
+# writable but by its owner, whatever the umask.
+tree=$build/package/tree
+dpkg-deb --raw-extract "$deb" "$tree"
+chmod -R u+rwX,go+rX,go-w "$tree"
+find "$tree" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+dpkg-deb --root-owner-group -Zgzip --build "$tree" "$deb" >/dev/null
+rm -rf "$tree"
 echo "$deb"
