@@ -31,8 +31,10 @@ export function createPresses(canvas, onPress, onCancel) {
   const listeners = [['pointerdown', press], ['pointerup', release], ['lostpointercapture', release],
                      ['pointercancel', cancel]];
   function listen(on) {
-    for (const [type, listener] of listeners)
-      on ? canvas.addEventListener(type, listener) : canvas.removeEventListener(type, listener);
+    // No destructuring here: Debian's Emscripten's optimiser turns it into
+    // a loop that does not parse.
+    for (const entry of listeners)
+      on ? canvas.addEventListener(entry[0], entry[1]) : canvas.removeEventListener(entry[0], entry[1]);
     if (!on)
       held.clear();
   }
