@@ -255,8 +255,10 @@ void PresentBackBuffer(GlContext& gl)
 {
     if (gl.lost)
         return;
+    // A submission asks the device whether it is lost; without one, the present does.
+    const bool asked = !gl.commands.empty();
     Submit(gl);
-    if (NoticeLoss(gl))
+    if (gl.lost || (!asked && NoticeLoss(gl)))
         return;
     // A back buffer just made has no frame yet.
     if (gl.backBufferDrawn) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -344,11 +345,16 @@ public:
                                    static_cast<intptr_t>(count * sizeof(OutputVertex)), vertices);
     }
 
-    void Apply(const RasterState& wanted, const RasterState* applied) override
+    // What WebGL holds is known here beyond what the context last applied
+    // (the present's own changes), so only the differences are sent.
+    void Apply(const RasterState& wanted, const RasterState* contextApplied) override
     {
+        const RasterState* applied = currentKnown ? &current : contextApplied;
         const bool all = applied == nullptr;
-        if (all)
+        if (boundFramebuffer != backBuffer.framebuffer) {
             emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
+            boundFramebuffer = backBuffer.framebuffer;
+        }
         for (int index = 0; index < rasterCapabilityCount; ++index)
             if (all || wanted.enabled[index] != applied->enabled[index])
                 (wanted.enabled[index] ? emscripten_glEnable : emscripten_glDisable)(rasterCapabilities[index]);
@@ -412,19 +418,30 @@ public:
         // takes after this copy.
         int canvasWidth = 0, canvasHeight = 0;
         emscripten_webgl_get_drawing_buffer_size(context, &canvasWidth, &canvasHeight);
-        for (GLenum capability : copyDisables)
-            if (!currentKnown || current.enabled[CapabilityIndex(capability)])
+        // What WebGL holds stays known across the copy, so that the next
+        // frame sends only what the copy changed back; when it is not known
+        // (nothing applied since the back buffer was made), the copy sets
+        // all it needs and the next frame applies everything.
+        const bool known = currentKnown;
+        for (GLenum capability : copyDisables) {
+            bool& enabled = current.enabled[CapabilityIndex(capability)];
+            if (!known || enabled)
                 emscripten_glDisable(capability);
+            enabled = false;
+        }
         emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
-        emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
+        boundFramebuffer = 0;
+        const GLint viewport[4] = {0, 0, canvasWidth, canvasHeight};
+        if (!known || std::memcmp(current.viewport, viewport, sizeof viewport) != 0)
+            emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
+        std::memcpy(current.viewport, viewport, sizeof viewport);
         const GLboolean* mask = current.colorMask;
-        if (!currentKnown || !mask[0] || !mask[1] || !mask[2] || !mask[3])
+        if (!known || !mask[0] || !mask[1] || !mask[2] || !mask[3])
             emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        std::fill(current.colorMask, current.colorMask + 4, static_cast<GLboolean>(GL_TRUE));
         Bind(backBuffer.color);
         Use(programs[1]);
         emscripten_glDrawArrays(GL_TRIANGLES, 0, screenVertexCount);
-        // The context gives the state back before it draws again.
-        currentKnown = false;
     }
 
     void Flush() override { emscripten_glFlush(); }
@@ -484,6 +501,7 @@ private:
     void ForgetBindings()
     {
         boundTexture = ~0u;
+        boundFramebuffer = ~0u;
         usedProgram = 0;
         currentKnown = false;
     }
@@ -499,6 +517,7 @@ private:
     BackBuffer backBuffer = {0, 0, 0, 0, 0};
     // What WebGL holds, as far as known.
     GLuint boundTexture = ~0u;
+    GLuint boundFramebuffer = ~0u;
     GLuint usedProgram = 0;
     GLint unpackAlignment = 4;
     RasterState current;
