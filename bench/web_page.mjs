@@ -85,9 +85,13 @@ function mainThreadTasks(trace) {
   const events = trace.traceEvents;
   const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain')
     .map((event) => `${event.pid}:${event.tid}`));
-  return events.filter((event) => event.name === 'RunTask' && event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`))
+  const isTask = (name) => name === 'RunTask' || name === 'ThreadControllerImpl::RunTask';
+  return events.filter((event) => isTask(event.name) && event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`))
     .map((event) => event.dur / 1000);
 }
+
+// A trace as puppeteer hands it over: bytes of JSON.
+const readTrace = (bytes) => JSON.parse(Buffer.from(bytes).toString('utf8'));
 
 function taskSummary(tasks, longTasks) {
   const longest = tasks.length ? Math.max(...tasks) : 0;
@@ -104,11 +108,11 @@ async function reportPageTasks(session, engine) {
     await tracer.tracing.start({ categories });
     const visit = await session.open(`${origin}/demo/`);
     await visit.waitFor(() => window.murvoClears.length >= 10);
-    const loadTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const loadTasks = mainThreadTasks(readTrace(await tracer.tracing.stop()));
     const loadLong = await visit.evaluate(() => window.murvoLongTasks.length);
     await tracer.tracing.start({ categories });
     await sleep(10000);
-    const frameTasks = mainThreadTasks(JSON.parse(await tracer.tracing.stop()));
+    const frameTasks = mainThreadTasks(readTrace(await tracer.tracing.stop()));
     const frameLong = await visit.evaluate(() => window.murvoLongTasks.length) - loadLong;
     await visit.close();
     console.log(`${engine.name}: the page's tasks during the load: ${taskSummary(loadTasks, loadLong)}`);

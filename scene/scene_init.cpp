@@ -126,13 +126,15 @@ int InitScene()
 {
     // The world comes first, so a texture failure still leaves one to draw.
     BuildPhysicsWorld();
-    // The window system has a turn between the start's steps: in the
-    // browser the page shows nothing and takes no input while a step runs.
-    platformOps.Sleep(0);
+    // The clock, read between the steps, gives the window system its turn
+    // where the program has run long without one: in the browser the page
+    // shows nothing and takes no input while the program runs (WebGetTicks).
+    // A quick restart (SPACE held restarts every frame) takes none.
+    platformOps.GetTicks();
     for (const TextureFile& file : textureFiles) {
         if (!LoadTextureSlot(file.fileName, file.slot))
             return 0;
-        platformOps.Sleep(0);
+        platformOps.GetTicks();
     }
     SetFixedState();
     return 1;

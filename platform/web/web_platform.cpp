@@ -47,9 +47,10 @@
 // - The window loses the keyboard when the browser window is blurred, the
 //   page hidden or a press on the canvas cancelled by the system: the
 //   program hears WINDOW_MESSAGE_FOCUS_LOST and forgets the keys it holds.
-// - The start gives the browser its turns between its steps (after the
-//   context, at each texture: see WebSleep), so the page never stops
-//   taking input for long while it loads.
+// - The start gives the browser its turns between its steps: after the
+//   context, and wherever it has run longer than a spin may (GetTicks, which
+//   the scene reads after the world and each texture), so the page never
+//   stops taking input for long while it loads.
 // What is not tied to the browser (key translation, the message ring, the
 // press latch, the turn clock) is in platform/page/; the page's JavaScript
 // is in js/, joined into Module.murvo, which the bridges below call.
@@ -392,7 +393,6 @@ uint32_t WebGetTicks()
     return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
-// Also the start's turn between its steps (Sleep(0)): at least one turn, however short.
 void WebSleep(uint32_t milliseconds) { YieldUntil(emscripten_get_now() + milliseconds); }
 
 }  // namespace
