@@ -37,7 +37,7 @@
 // - A lost WebGL context is the GL subset's to handle (web_gl.h), as a
 //   driver's after a GPU reset: the program's calls go on. The platform
 //   asks for the context back (preventing the loss's default), says so to
-//   the page (Module.onGraphics: "lost", "restored", "failed") and, while the
+//   the page (Module.murvo.graphics: "lost", "restored", "failed") and, while the
 //   context is lost, swaps wait without spinning until it is back or a
 //   message comes, so that ESCAPE still ends the demo.
 // - The message box is a modal dialog in the page that the program waits on.

@@ -298,8 +298,8 @@ for (const engine of selectedEngines()) {
           await waitForFrames(visit, 5);
           await visit.evaluate(() => {
             window.murvoGraphics = [];
-            const told = Module.onGraphics;
-            Module.onGraphics = (what) => {
+            const told = Module.murvo.graphics;
+            Module.murvo.graphics = (what) => {
               window.murvoGraphics.push(what);
               told(what);
             };
