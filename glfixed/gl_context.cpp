@@ -69,6 +69,20 @@ void Submit(GlContext& gl)
     gl.frameVertices.clear();
 }
 
+// Whether `triangles` would draw the same without the texture: GL_MODULATE
+// turns every texel of an RGB texture black under black vertices and keeps
+// their alpha (the shadows of the dice), so such draws go untextured and
+// join each other whatever texture each face has.
+bool TextureChangesNothing(const TextureRecord& texture, const std::vector<OutputVertex>& triangles)
+{
+    if (texture.format != GL_RGB)
+        return false;
+    for (const OutputVertex& vertex : triangles)
+        if (vertex.color[0] != 0 || vertex.color[1] != 0 || vertex.color[2] != 0)
+            return false;
+    return true;
+}
+
 // The triangles of the primitive just ended, queued. A draw right after one
 // with the same state and texture joins it: its triangles follow the
 // other's in the same order, so the picture is the same.
@@ -78,7 +92,7 @@ void QueueTriangles(GlContext& gl)
     if (gl.triangles.empty())
         return;
     DeviceTexture texture = 0;
-    if (BoundTextureComplete(gl.state.textures))
+    if (BoundTextureComplete(gl.state.textures) && !TextureChangesNothing(*BoundTexture(gl.state.textures), gl.triangles))
         texture = BoundTexture(gl.state.textures)->deviceName;
     const int first = static_cast<int>(gl.frameVertices.size());
     const int count = static_cast<int>(gl.triangles.size());

@@ -192,6 +192,27 @@ TEST_F(Recorder, AFrameUploadsItsVerticesOnceAndKeepsItsOrder)
                                    "Draw 1 12 6", "Draw 0 18 6", "Clear 256", "Draw 0 24 6", "Present 800x600"}));
 }
 
+// Black modulates an RGB texture's texels to black and keeps the vertices'
+// alpha: such faces (the dice's shadows) draw untextured, as one draw. Any
+// other colour, or a texture with alpha of its own, keeps the texture.
+TEST_F(Recorder, BlackFacesOfRgbTexturesDrawAsOneUntexturedDraw)
+{
+    Texture(1, 4);
+    Texture(2, 4);
+    recorder::BindTexture(gl, GL_TEXTURE_2D, 3);
+    recorder::TexParameteri(gl, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    recorder::TexImage2D(gl, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, image);
+    device.calls.clear();
+    recorder::Color4f(gl, 0, 0, 0, 0.3f);
+    Quad(1);
+    Quad(2);
+    Quad(3);
+    recorder::Color4f(gl, 0, 0, 0.5f, 0.3f);
+    Quad(1);
+    recorder::Finish(gl);
+    EXPECT_EQ(device.calls, (Calls{"UploadVertices 24", "Apply all", "Draw 0 0 12", "Draw 3 12 6", "Draw 1 18 6", "Flush"}));
+}
+
 // A present leaves the device's state unknown: the next frame gives it all
 // of the program's state again, as after a restore.
 TEST_F(Recorder, StateAfterAPresentIsAppliedWhole)
