@@ -25,16 +25,18 @@ const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(
 const ms = (value) => value.toFixed(2);
 
 let total = 0, totalGzip = 0, totalBrotli = 0;
-for (const name of fs.readdirSync(dist).sort()) {
+for (const name of fs.readdirSync(dist, { recursive: true }).sort()) {
+  if (!fs.statSync(path.join(dist, name)).isFile())
+    continue;
   const bytes = fs.readFileSync(path.join(dist, name));
   const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
   const brotli = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   total += bytes.length;
   totalGzip += gzip;
   totalBrotli += brotli;
-  console.log(`${name.padEnd(14)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gzip).padStart(7)}, brotli ${String(brotli).padStart(7)}`);
+  console.log(`${name.padEnd(28)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gzip).padStart(7)}, brotli ${String(brotli).padStart(7)}`);
 }
-console.log(`${'in all'.padEnd(14)} ${String(total).padStart(8)} bytes, gzip ${String(totalGzip).padStart(7)}, brotli ${String(totalBrotli).padStart(7)}`);
+console.log(`${'in all'.padEnd(28)} ${String(total).padStart(8)} bytes, gzip ${String(totalGzip).padStart(7)}, brotli ${String(totalBrotli).padStart(7)}`);
 
 // Counts every WebGL call of the page from now on, by name, with the bytes
 // each buffer upload carries. Emscripten looks each method up on the
