@@ -96,6 +96,8 @@ add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/textures.data ${CMAKE_BINARY_DIR}/textures.js
   COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager textures.data
           --preload ${textureArguments} --js-output=textures.js
+  COMMAND ${CMAKE_COMMAND} -DDATA=textures.data -DLOADER=textures.js
+          -P ${PROJECT_SOURCE_DIR}/cmake/fixed_package_uuid.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${textureFiles}
   COMMENT "Packing the textures"
