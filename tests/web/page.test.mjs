@@ -77,6 +77,17 @@ const restoreContext = (visit) => visit.evaluate(() => window.murvoLoss.restoreC
 const pageErrors = async (visit) =>
   (await visit.errors()).filter((text) => !/CONTEXT_LOST_WEBGL|context lost/i.test(text));
 
+// Graphics lost for good: the line says so, ESCAPE still ends the demo, and
+// the page logged no error of its own.
+async function saysLostForGoodAndEndsWithEscape(visit) {
+  assert.equal(await statusText(visit),
+               'The graphics were lost and could not be restored. Reload the page to start the demo again.');
+  await visit.keyDown('Escape');
+  await waitForEnd(visit);
+  await visit.keyUp('Escape');
+  assert.deepEqual(await pageErrors(visit), []);
+}
+
 let server, origin;
 before(async () => {
   const variants = process.env.MURVO_WEB_VARIANTS;
@@ -277,12 +288,7 @@ for (const engine of selectedEngines()) {
         await waitForStatus(visit, /lost/);
         // The page waits a few seconds for the context to come back.
         await waitForStatus(visit, /could not be restored/, 15000);
-        assert.equal(await statusText(visit),
-                     'The graphics were lost and could not be restored. Reload the page to start the demo again.');
-        await visit.keyDown('Escape');
-        await waitForEnd(visit);
-        await visit.keyUp('Escape');
-        assert.deepEqual(await pageErrors(visit), []);
+        await saysLostForGoodAndEndsWithEscape(visit);
       } finally {
         await visit.close();
       }
@@ -314,12 +320,7 @@ for (const engine of selectedEngines()) {
           await restoreContext(visit);
           await waitForStatus(visit, /could not be restored/, 3000);
           assert.deepEqual(await visit.evaluate(() => window.murvoGraphics), ['lost', 'failed']);
-          assert.equal(await statusText(visit),
-                       'The graphics were lost and could not be restored. Reload the page to start the demo again.');
-          await visit.keyDown('Escape');
-          await waitForEnd(visit);
-          await visit.keyUp('Escape');
-          assert.deepEqual(await pageErrors(visit), []);
+          await saysLostForGoodAndEndsWithEscape(visit);
         } finally {
           await visit.close();
         }
