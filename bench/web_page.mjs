@@ -10,9 +10,12 @@
 // and its WebGL calls per frame: all of them, the vertex uploads
 // (bufferData and bufferSubData, calls and bytes) and finish.
 // In Chromium it also reports the page's tasks during the load and during
-// 10 s of frames: the longest, how many took over 15 ms, and how many long
-// tasks (50 ms and more) the page's own PerformanceObserver saw.
+// 10 s of frames: the longest, how many took over 15 ms and which of those
+// ran the page's script, and how many long tasks (50 ms and more) the
+// page's own PerformanceObserver saw; and the same for a page that only
+// makes a WebGL context and clears it, which tells the browser's own share.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { selectedEngines } from '../tests/web/engines.mjs';
@@ -80,51 +83,78 @@ function summary(values) {
          `99th ${ms(percentile(sorted, 0.99))}, min ${ms(sorted[0])}, max ${ms(sorted[sorted.length - 1])} ms`;
 }
 
-// The tasks of every page's main thread in a trace of the browser, as
-// durations in ms: Chromium's trace of the page, which sees every task,
-// however short.
-function mainThreadTasks(trace) {
+// The tasks of the main thread of the renderer that showed `origin`, in a
+// trace of the browser (which sees every task, however short): each one's
+// duration in ms and whether it ran the page's script (which includes the
+// browser's calls it made, such as making a WebGL context).
+const scriptEvents = new Set(['EvaluateScript', 'FunctionCall', 'RunMicrotasks', 'TimerFire', 'XHRLoad',
+                              'XHRReadyStateChange', 'FireAnimationFrame']);
+function pageTasks(trace, origin) {
   const events = trace.traceEvents;
-  const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain')
-    .map((event) => `${event.pid}:${event.tid}`));
-  const isTask = (name) => name === 'RunTask' || name === 'ThreadControllerImpl::RunTask';
-  return events.filter((event) => isTask(event.name) && event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`))
-    .map((event) => event.dur / 1000);
+  const pids = new Set(events.filter((event) => JSON.stringify(event.args || {}).includes(origin))
+    .map((event) => event.pid));
+  const mains = new Set(events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain' &&
+                                      pids.has(event.pid)).map((event) => `${event.pid}:${event.tid}`));
+  const onMain = (event) => event.ph === 'X' && mains.has(`${event.pid}:${event.tid}`);
+  const scripts = events.filter((event) => onMain(event) && scriptEvents.has(event.name));
+  return events.filter((event) => event.name === 'ThreadControllerImpl::RunTask' && onMain(event))
+    .map((task) => ({
+      duration: task.dur / 1000,
+      script: scripts.some((inner) => inner.tid === task.tid && inner.pid === task.pid && inner.ts >= task.ts &&
+                                      inner.ts < task.ts + task.dur),
+    }));
 }
 
 // A trace as puppeteer hands it over: bytes of JSON.
 const readTrace = (bytes) => JSON.parse(Buffer.from(bytes).toString('utf8'));
 
 function taskSummary(tasks, longTasks) {
-  const longest = tasks.length ? Math.max(...tasks) : 0;
-  return `${tasks.length} tasks, longest ${ms(longest)} ms, ${tasks.filter((task) => task > 15).length} over 15 ms, ` +
+  const longest = tasks.length ? Math.max(...tasks.map((task) => task.duration)) : 0;
+  const over = tasks.filter((task) => task.duration > 15);
+  const list = (chosen) => chosen.map((task) => ms(task.duration)).join(', ') || 'none';
+  return `${tasks.length} tasks, longest ${ms(longest)} ms, ${over.length} over 15 ms ` +
+         `(running the page's script: ${list(over.filter((task) => task.script))}; ` +
+         `the browser's own: ${list(over.filter((task) => !task.script))}), ` +
          `${longTasks} long tasks seen by the page`;
 }
 
 // Chromium: the page's tasks from navigation to 10 frames after the first,
 // then over 10 s of frames, traced from a blank tab beside it.
-async function reportPageTasks(session, engine) {
+async function reportPageTasks(session, engine, name, url) {
   const tracer = await session.browser.newPage();
   try {
     const categories = ['toplevel', 'devtools.timeline'];
     await tracer.tracing.start({ categories });
-    const visit = await session.open(`${origin}/demo/`);
+    const visit = await session.open(url);
     await visit.waitFor(() => window.murvoClears.length >= 10);
-    const loadTasks = mainThreadTasks(readTrace(await tracer.tracing.stop()));
+    const loadTasks = pageTasks(readTrace(await tracer.tracing.stop()), origin);
     const loadLong = await visit.evaluate(() => window.murvoLongTasks.length);
     await tracer.tracing.start({ categories });
     await sleep(10000);
-    const frameTasks = mainThreadTasks(readTrace(await tracer.tracing.stop()));
+    const frameTasks = pageTasks(readTrace(await tracer.tracing.stop()), origin);
     const frameLong = await visit.evaluate(() => window.murvoLongTasks.length) - loadLong;
     await visit.close();
-    console.log(`${engine.name}: the page's tasks during the load: ${taskSummary(loadTasks, loadLong)}`);
-    console.log(`${engine.name}: the page's tasks over 10 s of frames: ${taskSummary(frameTasks, frameLong)}`);
+    console.log(`${engine.name}: ${name}'s tasks during the load: ${taskSummary(loadTasks, loadLong)}`);
+    console.log(`${engine.name}: ${name}'s tasks over 10 s of frames: ${taskSummary(frameTasks, frameLong)}`);
   } finally {
     await tracer.close();
   }
 }
 
-const { server, origin } = await serve({ demo: dist });
+// The page the program's tasks are compared with: one WebGL context of the
+// same kind, made once the page has loaded, and a clear a frame.
+const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-baseline-'));
+fs.writeFileSync(path.join(baseline, 'index.html'), `<!doctype html>
+<canvas id="canvas" width="800" height="600"></canvas>
+<script>
+addEventListener('load', () => {
+  const gl = document.getElementById('canvas').getContext('webgl', { alpha: false, depth: false, antialias: false });
+  (function frame() { gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); })();
+});
+</script>
+`);
+
+const { server, origin } = await serve({ demo: dist, baseline });
 try {
   for (const engine of selectedEngines()) {
     const session = await engine.launch();
@@ -162,12 +192,15 @@ try {
       console.log(`${engine.name}: frame gaps over 10 s (${gaps.length}): ${summary(gaps)}`);
       console.log(`${engine.name}: frame work (${work.length}): ${summary(work)}`);
       console.log(`${engine.name}: ${callFigures(counts, presents.length)}`);
-      if (engine.name === 'chromium')
-        await reportPageTasks(session, engine);
+      if (engine.name === 'chromium') {
+        await reportPageTasks(session, engine, 'the page', `${origin}/demo/`);
+        await reportPageTasks(session, engine, 'a page that only clears WebGL', `${origin}/baseline/`);
+      }
     } finally {
       await session.close();
     }
   }
 } finally {
   server.close();
+  fs.rmSync(baseline, { recursive: true, force: true });
 }

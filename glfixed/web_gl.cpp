@@ -24,12 +24,13 @@ std::unique_ptr<GlContext> bound;
 
 }  // namespace
 
-int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits)
+int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits,
+                             void (*pause)())
 {
     if (context == ownerContext && bound)
         return 1;
     ownerContext = context;
-    device = MakeWebGlDevice(context);
+    device = MakeWebGlDevice(context, pause);
     bound = std::make_unique<GlContext>();
     if (!recorder::Start(*bound, *device, depthBits, stencilBits)) {
         DropFixedFunctionContext(context);

@@ -11,8 +11,10 @@
 // Called once `context` is current: a context new to the subset starts from
 // GL's initial state and gets the subset's shaders, its vertex buffer and a
 // back buffer of the canvas's size with the depth and stencil asked for,
-// which all drawing goes to. 0 when those cannot be made.
-int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits);
+// which all drawing goes to. 0 when those cannot be made. `pause`, if
+// given, gives the page a turn while the shaders are being linked.
+int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits,
+                             void (*pause)());
 // Forgets everything the subset keeps for `context`, which is being deleted.
 void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context);
 // Copies the back buffer to the whole canvas, which the browser shows at its

@@ -13,8 +13,9 @@
 #define WEB_GL_DYNAMIC_DRAW 0x88E8
 #define WEB_GL_FRAGMENT_SHADER 0x8B30
 #define WEB_GL_VERTEX_SHADER 0x8B31
-#define WEB_GL_COMPILE_STATUS 0x8B81
 #define WEB_GL_LINK_STATUS 0x8B82
+// KHR_parallel_shader_compile's question: has the link finished?
+#define WEB_GL_COMPLETION_STATUS 0x91B1
 #define WEB_GL_FRAMEBUFFER 0x8D40
 #define WEB_GL_RENDERBUFFER 0x8D41
 #define WEB_GL_COLOR_ATTACHMENT0 0x8CE0
@@ -41,7 +42,6 @@ void emscripten_glDisable(GLenum capability);
 void emscripten_glEnable(GLenum capability);
 void emscripten_glFlush();
 void emscripten_glGenTextures(GLsizei count, GLuint* textures);
-GLenum emscripten_glGetError();
 void emscripten_glGetIntegerv(GLenum name, GLint* values);
 void emscripten_glPixelStorei(GLenum name, GLint value);
 void emscripten_glStencilFunc(GLenum function, GLint reference, GLuint mask);
@@ -66,7 +66,6 @@ void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void emscripten_glEnableVertexAttribArray(GLuint index);
 void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
 void emscripten_glGetProgramiv(GLuint program, GLenum name, GLint* value);
-void emscripten_glGetShaderiv(GLuint shader, GLenum name, GLint* value);
 void emscripten_glLinkProgram(GLuint program);
 void emscripten_glShaderSource(GLuint shader, GLsizei count, const char* const* sources, const GLint* lengths);
 void emscripten_glUseProgram(GLuint program);
@@ -150,48 +149,43 @@ int CapabilityIndex(GLenum capability)
     return -1;
 }
 
-GLuint CompileShader(GLenum type, const char* const* sources, GLsizei count)
+GLuint MakeShader(GLenum type, const char* const* sources, GLsizei count)
 {
     const GLuint shader = emscripten_glCreateShader(type);
     emscripten_glShaderSource(shader, count, sources, nullptr);
     emscripten_glCompileShader(shader);
-    GLint compiled = 0;
-    emscripten_glGetShaderiv(shader, WEB_GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        emscripten_glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
-GLuint LinkProgram(const char* fragmentBody)
+// A program of the vertex shader and `fragmentBody`, compiled and linked
+// without asking how either went: the GPU's process does both while the
+// page goes on, and a shader that did not compile fails the link.
+GLuint StartProgram(const char* fragmentBody)
 {
     const char* vertexSources[1] = {vertexShaderSource};
     const char* fragmentSources[2] = {fragmentPrecision, fragmentBody};
-    const GLuint vertexShader = CompileShader(WEB_GL_VERTEX_SHADER, vertexSources, 1);
-    const GLuint fragmentShader = CompileShader(WEB_GL_FRAGMENT_SHADER, fragmentSources, 2);
-    if (vertexShader == 0 || fragmentShader == 0) {
-        // The one that compiled; GL ignores the name 0.
-        emscripten_glDeleteShader(vertexShader);
-        emscripten_glDeleteShader(fragmentShader);
-        return 0;
-    }
+    const GLuint shaders[2] = {MakeShader(WEB_GL_VERTEX_SHADER, vertexSources, 1),
+                               MakeShader(WEB_GL_FRAGMENT_SHADER, fragmentSources, 2)};
     const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, vertexShader);
-    emscripten_glAttachShader(program, fragmentShader);
+    for (GLuint shader : shaders)
+        emscripten_glAttachShader(program, shader);
     emscripten_glBindAttribLocation(program, ATTRIBUTE_POSITION, "clipPosition");
     emscripten_glBindAttribLocation(program, ATTRIBUTE_COLOR, "vertexColor");
     emscripten_glBindAttribLocation(program, ATTRIBUTE_TEXCOORD, "vertexTexCoord");
     emscripten_glLinkProgram(program);
-    emscripten_glDeleteShader(vertexShader);
-    emscripten_glDeleteShader(fragmentShader);
-    GLint linked = 0;
-    emscripten_glGetProgramiv(program, WEB_GL_LINK_STATUS, &linked);
-    if (!linked) {
-        emscripten_glDeleteProgram(program);
-        return 0;
-    }
+    // They go with the program.
+    for (GLuint shader : shaders)
+        emscripten_glDeleteShader(shader);
     return program;
+}
+
+// Waits for the link, if it is still running.
+bool Linked(GLuint program)
+{
+    GLint linked = 0;
+    if (program != 0)
+        emscripten_glGetProgramiv(program, WEB_GL_LINK_STATUS, &linked);
+    return linked != 0;
 }
 
 void DeleteBackBuffer(BackBuffer& buffer)
@@ -233,8 +227,9 @@ bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int 
                                              stencil ? WEB_GL_DEPTH_STENCIL_ATTACHMENT : WEB_GL_DEPTH_ATTACHMENT,
                                              WEB_GL_RENDERBUFFER, buffer.depthStencil);
     }
-    const bool made = emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE &&
-                      emscripten_glGetError() == GL_NO_ERROR;
+    // A texture or storage the GPU could not make leaves the framebuffer
+    // incomplete.
+    const bool made = emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE;
     // Binding the canvas's framebuffer is the present's alone (the page's
     // tests tell presents by it); the context binds the back buffer again
     // before it draws.
@@ -245,7 +240,7 @@ bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int 
 
 class WebGlDevice : public GlDevice {
 public:
-    explicit WebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE owner) : context(owner) {}
+    WebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE owner, void (*pause)()) : context(owner), pauseWhileLinking(pause) {}
 
     bool Lost() override { return emscripten_is_webgl_context_lost(context); }
 
@@ -253,9 +248,6 @@ public:
     {
         depthBits = depth;
         stencilBits = stencil;
-        // A context that came back may still hold the loss's own error.
-        for (int reading = 0; reading < 8 && emscripten_glGetError() != GL_NO_ERROR; ++reading) {
-        }
         ForgetBindings();
         unpackAlignment = 4;
         if (!MakeDrawingObjects(maxTextureSize) ||
@@ -309,9 +301,14 @@ public:
         const GLint format = static_cast<GLint>(record.format);
         emscripten_glTexImage2D(GL_TEXTURE_2D, 0, format, record.width, record.height, 0, record.format,
                                 GL_UNSIGNED_BYTE, pixels);
-        const GLenum error = emscripten_glGetError();
         SetSampling(texture, record);
-        return error;
+        // Not asked: getError waits for the GPU to finish every command so
+        // far, which during the start held the page's thread for tens of ms
+        // per texture. The context has refused every bad value already, so
+        // the upload could fail only for memory, and browsers lose a WebGL
+        // context that runs out of it (Chromium always does): the loss keeps
+        // the image and the restore uploads it again.
+        return GL_NO_ERROR;
     }
 
     // WebGL 1 samples a texture whose sides are not powers of two only with
@@ -450,9 +447,10 @@ private:
     // The subset's own objects; the vertex layout stays bound for the context's life.
     bool MakeDrawingObjects(int* maxTextureSize)
     {
-        programs[0] = LinkProgram(plainFragmentBody);
-        programs[1] = LinkProgram(texturedFragmentBody);
-        if (programs[0] == 0 || programs[1] == 0)
+        programs[0] = StartProgram(plainFragmentBody);
+        programs[1] = StartProgram(texturedFragmentBody);
+        PauseWhileLinking();
+        if (!Linked(programs[0]) || !Linked(programs[1]))
             return false;
         // Asked once: WebGL's queries wait for all drawing so far.
         emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, maxTextureSize);
@@ -470,7 +468,33 @@ private:
                                          reinterpret_cast<const void*>(offsetof(OutputVertex, texCoord)));
         // The present's triangles, with room for a frame's vertices after them.
         GrowVertexBuffer(screenVertexCount + 1024);
-        return emscripten_glGetError() == GL_NO_ERROR;
+        return true;
+    }
+
+    // The first start gives the page turns while the GPU's process links,
+    // until the browser says the links are done where it can tell without
+    // waiting (KHR_parallel_shader_compile); elsewhere the page has one
+    // turn, and the link's result is then waited for. A restore runs inside
+    // the browser's event, which cannot pause.
+    void PauseWhileLinking()
+    {
+        void (*const pause)() = pauseWhileLinking;
+        pauseWhileLinking = nullptr;
+        if (pause == nullptr)
+            return;
+        if (!emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile")) {
+            pause();
+            return;
+        }
+        for (GLuint program : programs) {
+            GLint done = 0;
+            while (program != 0 && !Lost()) {
+                emscripten_glGetProgramiv(program, WEB_GL_COMPLETION_STATUS, &done);
+                if (done)
+                    break;
+                pause();
+            }
+        }
     }
 
     void GrowVertexBuffer(size_t capacity)
@@ -507,6 +531,7 @@ private:
     }
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+    void (*pauseWhileLinking)();
     int depthBits = 0;
     int stencilBits = 0;
     // Index 1 samples the bound texture, index 0 does not.
@@ -526,7 +551,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GlDevice> MakeWebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
+std::unique_ptr<GlDevice> MakeWebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, void (*pauseWhileLinking)())
 {
-    return std::make_unique<WebGlDevice>(context);
+    return std::make_unique<WebGlDevice>(context, pauseWhileLinking);
 }

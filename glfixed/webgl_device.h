@@ -12,4 +12,6 @@
 
 #include <memory>
 
-std::unique_ptr<GlDevice> MakeWebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context);
+// `pauseWhileLinking`, if given, gives the page a turn; the first start
+// calls it while the GPU's process links the device's programs.
+std::unique_ptr<GlDevice> MakeWebGlDevice(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, void (*pauseWhileLinking)());

@@ -1,7 +1,9 @@
 // The platform steps in the browser, over Emscripten's HTML5 API; the page is
 // platform/web/web_shell.html. What differs from the desktop:
 // - The window is the page's canvas "#canvas"; the title is the page's title
-//   and the window icon the page's icon. There is one window, no class and
+//   and the window icon the page's icon, the same die drawn at build time
+//   (icons/icon-32.png: drawing it here took a canvas read back on the
+//   page's thread during the start). There is one window, no class and
 //   no device context of its own: the class records the window procedure
 //   and the device context is the canvas. The pixel format is recorded and
 //   made with the context: an opaque WebGL 1 canvas without antialiasing,
@@ -55,7 +57,6 @@
 // press latch, the turn clock) is in platform/page/; the page's JavaScript
 // is in js/, joined into Module.murvo, which the bridges below call.
 #include "glfixed/web_gl.h"
-#include "platform/icon_pixels.h"
 #include "platform/keys.h"
 #include "platform/page/dom_keys.h"
 #include "platform/page/message_ring.h"
@@ -116,9 +117,6 @@ EM_JS(void, WebWantedBufferSize, (int* width, int* height), {
     HEAP32[height >> 2] = size[1];
 });
 EM_JS(void, WebListen, (int on), { Module.murvo.listen(on); });
-EM_JS(void, WebSetIcon, (const uint8_t* pixels, int side), {
-    Module.murvo.setIcon(HEAPU8.subarray(pixels, pixels + side * side * 4), side);
-});
 EM_JS(void, WebTellGraphics, (const char* event), { Module.murvo.graphics(UTF8ToString(event)); });
 
 void EnqueueWindowMessage(const WindowMessage& message, int press = 0)
@@ -151,22 +149,7 @@ void YieldUntil(double deadline)
     TurnTaken(&turnClock, emscripten_get_now());
 }
 
-// The window icon's die (platform/icon_pixels.h) as the page's icon.
-void SetPageIcon()
-{
-    static uint8_t pixels[iconSide * iconSide * 4];
-    for (int y = 0; y < iconSide; ++y) {
-        for (int x = 0; x < iconSide; ++x) {
-            const uint32_t pixel = IconPixel(x, y);
-            uint8_t* out = pixels + 4 * (y * iconSide + x);
-            out[0] = static_cast<uint8_t>(pixel >> 16);
-            out[1] = static_cast<uint8_t>(pixel >> 8);
-            out[2] = static_cast<uint8_t>(pixel);
-            out[3] = static_cast<uint8_t>(pixel >> 24);
-        }
-    }
-    WebSetIcon(pixels, iconSide);
-}
+void TakeTurn() { YieldUntil(0.0); }
 
 EM_BOOL OnContextLost(int, const void*, void*)
 {
@@ -241,7 +224,6 @@ PlatformWindow* WebCreateWindow(const char*, const char* title, int width, int h
     canvasHeight = bufferHeight;
     WebShowCanvas(0);
     WebSetTitle(title);
-    SetPageIcon();
     canvasWindow.open = 1;
     ClearMessages(&messages);
     // A window given another size than it asked for is told so at once, as
@@ -294,12 +276,18 @@ PlatformContext* WebCreateContext(PlatformDC*)
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
+    // The device uses WebGL 1 alone; turning on every extension asked the
+    // browser for each of some forty, one wait on the GPU each.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0)
         return nullptr;
     contextLost = 0;
     emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_TRUE, OnContextRestored);
+    // The browser makes the context in one call, the start's longest: it
+    // has its turn before the programs are made.
+    YieldUntil(0.0);
     return reinterpret_cast<PlatformContext*>(context);
 }
 
@@ -310,9 +298,7 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
         return 0;
     if (handle == 0)
         return 1;
-    const int bound = BindFixedFunctionContext(handle, formatRequest.depthBits, formatRequest.stencilBits);
-    // Making the context and its programs is the start's longest step: the
-    // browser has its turn before the next.
+    const int bound = BindFixedFunctionContext(handle, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
     YieldUntil(0.0);
     return bound;
 }

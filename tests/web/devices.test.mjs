@@ -350,8 +350,7 @@ describe('the page on devices', () => {
 
     test('the page\'s icon is the window icon\'s die', async () => {
       const href = await page.$eval('link[rel=icon]', (link) => link.href);
-      assert.match(href, /^data:image\/png;base64,/);
-      const icon = decodePng(Buffer.from(href.split(',')[1], 'base64'));
+      const icon = decodePng(Buffer.from(await (await fetch(href)).arrayBuffer()));
       // window_icon.ico: one 32 x 32 image of 32 bits, rows from the bottom, BGRA.
       const ico = fs.readFileSync(process.env.MURVO_WINDOW_ICON);
       const side = ico[6], pixels = ico.readUInt32LE(6 + 12) + 40;

@@ -43,25 +43,6 @@ export function createPage(module, win, doc, nav, program) {
     if (shown)
       canvas.focus();
   }
-  // The page's icon from `side` x `side` RGBA pixels, rows from the top.
-  function setIcon(pixels, side) {
-    const drawn = doc.createElement('canvas');
-    drawn.width = drawn.height = side;
-    const context = drawn.getContext('2d');
-    if (!context)
-      return;
-    const image = context.createImageData(side, side);
-    image.data.set(pixels);
-    context.putImageData(image, 0, 0);
-    let link = doc.querySelector('link[rel=icon]');
-    if (!link) {
-      link = doc.createElement('link');
-      link.rel = 'icon';
-      doc.head.appendChild(link);
-    }
-    link.type = 'image/png';
-    link.href = drawn.toDataURL('image/png');
-  }
   return {
     run,
     fit: createFit(win, doc, canvas),
@@ -84,6 +65,5 @@ export function createPage(module, win, doc, nav, program) {
     hasWebGl: () => typeof win.WebGLRenderingContext !== 'undefined',
     setTitle(title) { doc.title = title; },
     showCanvas,
-    setIcon,
   };
 }
