@@ -23,7 +23,7 @@
 #define WEB_GL_DEPTH_STENCIL_ATTACHMENT 0x821A
 #define WEB_GL_DEPTH_STENCIL 0x84F9
 #define WEB_GL_DEPTH_COMPONENT16 0x81A5
-#define WEB_GL_FRAMEBUFFER_COMPLETE 0x8CD5
+#define WEB_GL_MAX_RENDERBUFFER_SIZE 0x84E8
 
 // WebGL through Emscripten, under names that leave the GL 1.1 names to the
 // subset's own entry points (web_gl.cpp).
@@ -74,7 +74,6 @@ void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLb
 
 void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glBindRenderbuffer(GLenum target, GLuint renderbuffer);
-GLenum emscripten_glCheckFramebufferStatus(GLenum target);
 void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
 void emscripten_glDeleteRenderbuffers(GLsizei count, const GLuint* renderbuffers);
 void emscripten_glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
@@ -197,12 +196,30 @@ void DeleteBackBuffer(BackBuffer& buffer)
     buffer = BackBuffer{0, 0, 0, 0, 0};
 }
 
+// Whether WebGL can make and draw a back buffer of this size. The limits
+// are the browser's own figures, known without waiting on the GPU.
+bool BackBufferFits(int width, int height)
+{
+    GLint textureSide = 0, renderbufferSide = 0, viewport[2] = {0, 0};
+    emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    emscripten_glGetIntegerv(WEB_GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+    emscripten_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min(textureSide, renderbufferSide);
+    return width > 0 && height > 0 && width <= side && height <= side && width <= viewport[0] &&
+           height <= viewport[1];
+}
+
 // A back buffer of the canvas's size in `buffer`; false, with none made,
-// when WebGL cannot make it (out of memory, a lost context).
+// when WebGL cannot make it (a size beyond its limits, a lost context).
+// WebGL 1 promises that a texture of RGBA bytes with a depth, or depth and
+// stencil, renderbuffer of its size is complete, so the framebuffer's
+// status is not asked: asking waits for the GPU, and could only tell of
+// memory, which browsers answer by losing the context.
 bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits, BackBuffer& buffer)
 {
     buffer = BackBuffer{0, 0, 0, 0, 0};
-    if (emscripten_webgl_get_drawing_buffer_size(context, &buffer.width, &buffer.height) != EMSCRIPTEN_RESULT_SUCCESS)
+    if (emscripten_webgl_get_drawing_buffer_size(context, &buffer.width, &buffer.height) != EMSCRIPTEN_RESULT_SUCCESS ||
+        !BackBufferFits(buffer.width, buffer.height))
         return false;
     emscripten_glGenTextures(1, &buffer.color);
     emscripten_glBindTexture(GL_TEXTURE_2D, buffer.color);
@@ -227,9 +244,7 @@ bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int 
                                              stencil ? WEB_GL_DEPTH_STENCIL_ATTACHMENT : WEB_GL_DEPTH_ATTACHMENT,
                                              WEB_GL_RENDERBUFFER, buffer.depthStencil);
     }
-    // A texture or storage the GPU could not make leaves the framebuffer
-    // incomplete.
-    const bool made = emscripten_glCheckFramebufferStatus(WEB_GL_FRAMEBUFFER) == WEB_GL_FRAMEBUFFER_COMPLETE;
+    const bool made = !emscripten_is_webgl_context_lost(context);
     // Binding the canvas's framebuffer is the present's alone (the page's
     // tests tell presents by it); the context binds the back buffer again
     // before it draws.
