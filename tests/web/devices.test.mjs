@@ -16,7 +16,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { frameCount, launchBrowser, openPage, serve, waitForFrames } from './harness.mjs';
-import { compare, decodePng, decodePpm } from './png.mjs';
+import { compare, decodePng, decodePpm, samePicture } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -252,7 +252,8 @@ describe('the page on devices', () => {
           const stillHeld = await canvasFrame(page);
           await page.touchscreen.touchEnd();
           const thrown = await frameCount(page);
-          assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
+          const still = samePicture(held, stillHeld);
+          assert.ok(still.same, `the dice moved while the press was held: ${still.figures}`);
           assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
           const restingAgain = await restingPicture(page, thrown);
           assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');

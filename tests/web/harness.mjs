@@ -168,9 +168,12 @@ export async function waitForFrames(page, count, after = 0) {
 }
 
 // The canvas as the page shows it: RGB bytes, row by row from the top.
+// Taken within the page's window as it is: a capture beyond it resizes the
+// window for a moment, and the page fits the canvas to that size, so the
+// picture could be a frame drawn for it.
 export async function canvasPixels(page) {
   const canvas = await page.$('#canvas');
-  const png = await canvas.screenshot({ type: 'png' });
+  const png = await canvas.screenshot({ type: 'png', captureBeyondViewport: false });
   return decodePng(png);
 }
 

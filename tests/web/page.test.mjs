@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { selectedEngines, skipUnless } from './engines.mjs';
 import { serve } from './harness.mjs';
-import { compare, decodePpm } from './png.mjs';
+import { compare, decodePpm, samePicture } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -182,7 +182,8 @@ for (const engine of selectedEngines()) {
         await visit.keyDown('Space');
         const [held, stillHeld] = await twoHeldPictures(visit, pressed);
         await visit.keyUp('Space');
-        assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
+        const still = samePicture(held, stillHeld);
+        assert.ok(still.same, `the dice moved while SPACE was held: ${still.figures}`);
         assert.ok(compare(held, resting).worstTile > 20, 'the dice did not go back to the start');
         atStart = held;
         const restingAgain = await restingPicture(visit);
@@ -200,7 +201,7 @@ for (const engine of selectedEngines()) {
         await visit.evaluate(() => window.dispatchEvent(new Event('blur')));
         const [falling, later] = await twoHeldPictures(visit, await frameCount(visit));
         await visit.keyUp('Space');
-        assert.ok(!falling.rgb.equals(later.rgb), 'the dice stayed at the start after the focus was lost');
+        assert.ok(!samePicture(falling, later).same, 'the dice stayed at the start after the focus was lost');
         const restingAgain = await restingPicture(visit);
         assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');
         assert.deepEqual(await pageErrors(visit), []);
@@ -227,7 +228,8 @@ for (const engine of selectedEngines()) {
           await visit.pointerDown(type, x, y);
           const [held, stillHeld] = await twoHeldPictures(visit, pressed);
           await visit.pointerUp(type);
-          assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while the press was held');
+          const still = samePicture(held, stillHeld);
+          assert.ok(still.same, `the dice moved while the press was held: ${still.figures}`);
           assert.ok(compare(held, atStart).mean < 0.01, 'the press did not hold the dice where SPACE holds them');
           const restingAgain = await restingPicture(visit);
           assert.ok(compare(restingAgain, resting).mean < 0.01, 'the throw ended elsewhere');
@@ -262,7 +264,8 @@ for (const engine of selectedEngines()) {
         await visit.keyDown('Space');
         const [held, stillHeld] = await twoHeldPictures(visit, pressed);
         await visit.keyUp('Space');
-        assert.ok(held.rgb.equals(stillHeld.rgb), 'the dice moved while SPACE was held');
+        const still = samePicture(held, stillHeld);
+        assert.ok(still.same, `the dice moved while SPACE was held: ${still.figures}`);
         assert.ok(compare(held, atStart).mean < 0.01, 'SPACE did not take the dice back to the start');
         assert.deepEqual(await pageErrors(visit), []);
       });

@@ -81,3 +81,11 @@ export function compare(a, b) {
   }
   return { mean: total / (3 * a.width * a.height), worstTile: Math.max(...tileSums) / (3 * tile * tile) };
 }
+
+// Whether two pictures are the same, with how far they differ, for a
+// message that tells a die moved (tiles differ by tens of levels) from a
+// few pixels.
+export function samePicture(a, b) {
+  const { mean, worstTile } = compare(a, b);
+  return { same: a.rgb.equals(b.rgb), figures: `mean difference ${mean.toFixed(3)}, worst tile ${worstTile.toFixed(2)}` };
+}
