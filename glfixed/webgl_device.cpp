@@ -467,7 +467,7 @@ private:
         PauseWhileLinking();
         if (!Linked(programs[0]) || !Linked(programs[1]))
             return false;
-        // Asked once: WebGL's queries wait for all drawing so far.
+        // A limit the browser knows without waiting on the GPU.
         emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, maxTextureSize);
         emscripten_glGenBuffers(1, &vertexBuffer);
         emscripten_glBindBuffer(WEB_GL_ARRAY_BUFFER, vertexBuffer);
