@@ -24,6 +24,17 @@ void ReportDibError(const char* text)
     ReleaseHeldKeys();
 }
 
+// Whether a frame drawn now would show nothing new: the window cannot be
+// seen, or the dice lie still, the window already shows them and no key the
+// loop reads is held. The loop then waits for the next message instead:
+// a still picture costs nothing.
+bool NothingToDraw()
+{
+    if (windowHidden)
+        return true;
+    return !pictureStale && PhysicsWorldAtRest() && !keyDown[VIRTUAL_KEY_ESCAPE] && !keyDown[VIRTUAL_KEY_SPACE];
+}
+
 }  // namespace
 
 int RestartScene()
@@ -53,6 +64,10 @@ int RunDemo()
                 platformOps.DispatchMessage(&msg);
             continue;
         }
+        if (NothingToDraw()) {
+            platformOps.WaitMessage();
+            continue;
+        }
         if (!RenderFrame()) {
             done = 1;
             continue;
@@ -63,8 +78,12 @@ int RunDemo()
             continue;
         }
         platformOps.SwapBuffers(windowDC);
-        if (keyDown[VIRTUAL_KEY_SPACE])
+        pictureStale = 0;
+        if (keyDown[VIRTUAL_KEY_SPACE]) {
             RestartScene();
+            // The new world's picture has not been shown.
+            pictureStale = 1;
+        }
     }
 
     CloseRenderWindow();

@@ -1,5 +1,7 @@
 // The program's one loop: open the window, handle one message at a time,
-// draw a frame whenever the queue is empty, watch ESCAPE and SPACE, close.
+// draw a frame whenever the queue is empty and there is something new to
+// show, watch ESCAPE and SPACE, close. With the dice at rest and the
+// picture shown, or the window hidden, it waits for the next message.
 #pragma once
 
 extern const char windowTitle[];

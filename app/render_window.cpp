@@ -12,6 +12,13 @@ PlatformWindow* mainWindow = nullptr;
 PlatformDC* windowDC = nullptr;
 PlatformContext* glContext = nullptr;
 unsigned char keyDown[256] = {0};
+// Written by the window procedure; read by the main loop, which draws
+// nothing while the window is hidden.
+int windowHidden = 0;
+// Set by the window procedure when the window must show its picture again
+// (a new size, an expose, shown again) and by the loop for a new world;
+// cleared by the loop when it presents a frame.
+int pictureStale = 1;
 PixelFormatRequest pixelFormatRequest = {0, 0, 0, 0};
 
 namespace {
@@ -47,6 +54,9 @@ int OpenRenderWindow(const char* title, int width, int height, int colorBits)
     // and the shadows with the stencil buffer, so it asks for 8 bits of it.
     if (pixelFormatRequest.colorBits == 0)
         pixelFormatRequest = PixelFormatRequest{colorBits, 16, 8, 1};
+    // A new window has shown no picture yet.
+    windowHidden = 0;
+    pictureStale = 1;
     mainWindow = platformOps.CreateWindow(windowClass, title, width, height, &pixelFormatRequest);
     if (mainWindow == nullptr)
         return FailOpen("Window Creation Error.");
@@ -133,7 +143,18 @@ int SceneWindowProc(PlatformWindow*, const WindowMessage& message)
         return 1;
     case WINDOW_MESSAGE_SIZE:
         ResizeView(message.width, message.height);
+        pictureStale = 1;
         return 1;
+    case WINDOW_MESSAGE_HIDE:
+        // No frames while nobody can see them; the world waits with them.
+        windowHidden = 1;
+        return 0;
+    case WINDOW_MESSAGE_PAINT:
+        // The system's own handling still runs (on Windows it validates
+        // the window, which a frame drawn later does not).
+        windowHidden = 0;
+        pictureStale = 1;
+        return 0;
     case WINDOW_MESSAGE_FOCUS_LOST:
         // A key let go while another window has the focus never comes back
         // as a release: a SPACE held as the focus left would restart the

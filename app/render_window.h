@@ -10,6 +10,8 @@ extern PlatformWindow* mainWindow;         // the window; null while closed
 extern PlatformDC* windowDC;               // its device context; null while closed
 extern PlatformContext* glContext;         // its GL context; null while closed
 extern unsigned char keyDown[256];         // 1 while the key of that virtual-key code is held
+extern int windowHidden;                   // 1 while the window cannot be seen (minimised, unmapped, hidden)
+extern int pictureStale;                   // 1 while the window does not show the latest picture
 extern PixelFormatRequest pixelFormatRequest;  // filled on the first open, kept for the run
 
 int OpenRenderWindow(const char* title, int width, int height, int colorBits);

@@ -153,6 +153,13 @@ neT3 neRigidBody::GetTransform()
     return BodyTransform(static_cast<NeRigidBody*>(this)->core);
 }
 
+bool neRigidBody::IsAsleep()
+{
+    const NeBody& core = static_cast<NeRigidBody*>(this)->core;
+    // A body not yet in the world has never moved either.
+    return !core.inWorld || !core.body.isActive();
+}
+
 neGeometry* neAnimatedBody::AddGeometry()
 {
     return AddBodyGeometry(static_cast<NeAnimatedBody*>(this)->core);

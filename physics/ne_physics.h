@@ -107,6 +107,9 @@ public:
     void SetPos(const neV3& position);
     void SetVelocity(const neV3& velocity);
     neT3 GetTransform();
+    // Whether the body has come to rest and sleeps: its transform no longer
+    // changes until something wakes it (a blow, or its support moving).
+    bool IsAsleep();
 
 protected:
     neRigidBody() = default;

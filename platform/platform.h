@@ -26,6 +26,8 @@ enum WindowMessageKind {
     WINDOW_MESSAGE_SIZE,          // drawable area is now `width` x `height`
     WINDOW_MESSAGE_SCREENSAVE,    // the system is about to start the screen saver or power the monitor down
     WINDOW_MESSAGE_FOCUS_LOST,    // the window lost the keyboard: key releases now go elsewhere
+    WINDOW_MESSAGE_HIDE,          // the window cannot be seen (minimised, unmapped, a page in a background tab)
+    WINDOW_MESSAGE_PAINT,         // the window shows again what it showed, or must: exposed, shown again, its graphics restored
     WINDOW_MESSAGE_OTHER          // anything else
 };
 
@@ -85,6 +87,9 @@ struct PlatformOps {
     void (*ShowWindow)(PlatformWindow* window);
     // Takes at most one message off the queue; 0 when the queue is empty.
     int (*PeekMessage)(QueuedMessage* message);
+    // Gives the processor away until a message is queued, however long that
+    // takes, and takes none; returns at once when one is already there.
+    void (*WaitMessage)();
     // Translates a message taken by PeekMessage and hands it to the window procedure.
     void (*DispatchMessage)(const QueuedMessage* message);
     void (*PostQuitMessage)(int exitCode);
@@ -94,11 +99,16 @@ struct PlatformOps {
                           PlatformWindow* owner);
     // The window that has keyboard focus, or null.
     PlatformWindow* (*FocusWindow)();
+    // Returns when the frame that began at `start` (a GetTicks reading) may
+    // be presented. The desktop's is WaitForFramePeriod (frame_period.h):
+    // a whole frame period after `start`. The page's is the display's next
+    // animation frame on which a frame is due.
+    void (*WaitForFrame)(uint32_t start);
     // Milliseconds since start-up in 1 ms steps, wrapping at 2^32.
     uint32_t (*GetTicks)();
     // Gives the processor away for about `milliseconds`; may return late.
-    // The frame wait spins its last millisecond, so returning up to a
-    // millisecond late costs nothing; a target whose sleeps run later
+    // The desktop's frame wait spins its last millisecond, so returning up
+    // to a millisecond late costs nothing; a target whose sleeps run later
     // shortens them here.
     void (*Sleep)(uint32_t milliseconds);
 };

@@ -78,3 +78,10 @@ void DestroyPhysicsWorld()
         simulator = nullptr;
     }
 }
+
+int PhysicsWorldAtRest()
+{
+    if (!simulator)
+        return 1;
+    return dieBodies[0]->IsAsleep() && dieBodies[1]->IsAsleep() ? 1 : 0;
+}

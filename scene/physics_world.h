@@ -11,3 +11,5 @@ extern neAnimatedBody* floorBody;   // the floor slab; valid while `simulator` i
 void BuildPhysicsWorld();
 void StepPhysicsWorld();
 void DestroyPhysicsWorld();
+// 1 when a step would change nothing: both dice asleep, or no world at all.
+int PhysicsWorldAtRest();

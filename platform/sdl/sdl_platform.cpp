@@ -6,6 +6,7 @@
 // F11 toggles full screen here, as a window-system feature: the window
 // covers the desktop without a border, and the window procedure sees the
 // size change alone, never the key.
+#include "platform/frame_period.h"
 #include "platform/platform.h"
 #include "platform/sdl/virtual_keys.h"
 #include "platform/sdl/window_icon.h"
@@ -239,6 +240,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, WindowMessage* message)
         message->kind = WINDOW_MESSAGE_CLOSE;
     } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         message->kind = WINDOW_MESSAGE_FOCUS_LOST;
+    } else if (event.event == SDL_WINDOWEVENT_HIDDEN || event.event == SDL_WINDOWEVENT_MINIMIZED) {
+        message->kind = WINDOW_MESSAGE_HIDE;
+    } else if (event.event == SDL_WINDOWEVENT_SHOWN || event.event == SDL_WINDOWEVENT_EXPOSED ||
+               event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        message->kind = WINDOW_MESSAGE_PAINT;
     } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         message->kind = WINDOW_MESSAGE_SIZE;
         message->width = event.data1;
@@ -265,6 +271,9 @@ int SdlPeekMessage(QueuedMessage* message)
     std::memcpy(message->record, &event, sizeof event);
     return 1;
 }
+
+// Blocks in the window system until an event comes; the event stays queued.
+void SdlWaitMessage() { SDL_WaitEvent(nullptr); }
 
 void SdlDispatchMessage(const QueuedMessage* message)
 {
@@ -334,11 +343,13 @@ const PlatformOps nativePlatformOps = {
     .DeleteContext = SdlDeleteContext,
     .ShowWindow = SdlShowWindow,
     .PeekMessage = SdlPeekMessage,
+    .WaitMessage = SdlWaitMessage,
     .DispatchMessage = SdlDispatchMessage,
     .PostQuitMessage = SdlPostQuitMessage,
     .SwapBuffers = SdlSwapBuffers,
     .ShowMessageBox = SdlShowMessageBox,
     .FocusWindow = SdlFocusWindow,
+    .WaitForFrame = WaitForFramePeriod,
     .GetTicks = SdlGetTicks,
     .Sleep = SdlSleep,
 };

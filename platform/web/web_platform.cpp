@@ -57,6 +57,7 @@
 // press latch, the turn clock) is in platform/page/; the page's JavaScript
 // is in js/, joined into Module.murvo, which the bridges below call.
 #include "glfixed/web_gl.h"
+#include "platform/frame_period.h"
 #include "platform/keys.h"
 #include "platform/page/dom_keys.h"
 #include "platform/page/message_ring.h"
@@ -122,9 +123,9 @@ EM_JS(void, WebTellGraphics, (const char* event), { Module.murvo.graphics(UTF8To
 void EnqueueWindowMessage(const WindowMessage& message, int press = 0)
 {
     PushWindowMessage(&messages, message, press);
-    // A swap waiting for a lost context lets the program take the message.
-    if (contextLost)
-        WebWake();
+    // A program waiting for a message (at rest, or in a swap waiting for a
+    // lost context) takes it now.
+    WebWake();
 }
 
 void EnqueueSpaceReleased() { EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_KEYUP, VIRTUAL_KEY_SPACE, 0, 0}); }
@@ -321,6 +322,13 @@ void WebShowWindow(PlatformWindow*)
 
 int WebPeekMessage(QueuedMessage* message) { return PopMessage(&messages, message); }
 
+void WebWaitMessage()
+{
+    while (messages.length == 0)
+        WebWaitForWake();
+    TurnTaken(&turnClock, emscripten_get_now());
+}
+
 void WebDispatchMessage(const QueuedMessage* message)
 {
     const PageRecord record = ReadPageRecord(*message);
@@ -397,11 +405,13 @@ const PlatformOps nativePlatformOps = {
     .DeleteContext = WebDeleteContext,
     .ShowWindow = WebShowWindow,
     .PeekMessage = WebPeekMessage,
+    .WaitMessage = WebWaitMessage,
     .DispatchMessage = WebDispatchMessage,
     .PostQuitMessage = WebPostQuitMessage,
     .SwapBuffers = WebSwapBuffers,
     .ShowMessageBox = WebShowMessageBox,
     .FocusWindow = WebFocusWindow,
+    .WaitForFrame = WaitForFramePeriod,
     .GetTicks = WebGetTicks,
     .Sleep = WebSleep,
 };

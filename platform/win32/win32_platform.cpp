@@ -16,6 +16,7 @@
 //   the window becomes a borderless popup over its monitor, and comes back
 //   with the style and placement it had. The window procedure sees neither
 //   key, only the size messages.
+#include "platform/frame_period.h"
 #include "platform/platform.h"
 
 #include "platform/win32/windows_api.h"
@@ -329,6 +330,9 @@ int Win32PeekMessage(QueuedMessage* message)
     return 1;
 }
 
+// Blocks until a message arrives that the last PeekMessageA did not see.
+void Win32WaitMessage() { WaitMessage(); }
+
 void Win32DispatchMessage(const QueuedMessage* message)
 {
     MSG msg;
@@ -375,11 +379,13 @@ const PlatformOps nativePlatformOps = {
     .DeleteContext = Win32DeleteContext,
     .ShowWindow = Win32ShowWindow,
     .PeekMessage = Win32PeekMessage,
+    .WaitMessage = Win32WaitMessage,
     .DispatchMessage = Win32DispatchMessage,
     .PostQuitMessage = Win32PostQuitMessage,
     .SwapBuffers = Win32SwapBuffers,
     .ShowMessageBox = Win32ShowMessageBox,
     .FocusWindow = Win32FocusWindow,
+    .WaitForFrame = WaitForFramePeriod,
     .GetTicks = Win32GetTicks,
     .Sleep = Win32Sleep,
 };

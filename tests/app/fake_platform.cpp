@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "platform/frame_period.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -84,6 +86,21 @@ int FakePeekMessage(QueuedMessage* message)
     return 1;
 }
 
+// Waiting is where the user does the next thing: the next scripted message
+// comes, whatever its frame; with none left, the window is closed.
+void FakeWaitMessage()
+{
+    fake.calls.push_back("WaitMessage");
+    if (!fake.messages.empty() || fake.quitPosted)
+        return;
+    if (fake.script.empty()) {
+        fake.messages.push_back(WindowMessage{WINDOW_MESSAGE_CLOSE, 0, 0, 0});
+        return;
+    }
+    fake.messages.push_back(fake.script.front().message);
+    fake.script.erase(fake.script.begin());
+}
+
 std::string Describe(const WindowMessage& message)
 {
     switch (message.kind) {
@@ -101,6 +118,10 @@ std::string Describe(const WindowMessage& message)
         return "screensave";
     case WINDOW_MESSAGE_FOCUS_LOST:
         return "focus lost";
+    case WINDOW_MESSAGE_HIDE:
+        return "hide";
+    case WINDOW_MESSAGE_PAINT:
+        return "paint";
     default:
         return "other";
     }
@@ -166,11 +187,13 @@ void InstallFakePlatform()
         .DeleteContext = FakeDeleteContext,
         .ShowWindow = FakeShowWindow,
         .PeekMessage = FakePeekMessage,
+        .WaitMessage = FakeWaitMessage,
         .DispatchMessage = FakeDispatchMessage,
         .PostQuitMessage = FakePostQuitMessage,
         .SwapBuffers = FakeSwapBuffers,
         .ShowMessageBox = FakeShowMessageBox,
         .FocusWindow = FakeFocusWindow,
+        .WaitForFrame = WaitForFramePeriod,
         .GetTicks = FakeGetTicks,
         .Sleep = FakeSleep,
     };

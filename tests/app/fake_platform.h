@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-// A message that joins the queue once `frames` frames have been presented.
+// A message that joins the queue once `frames` frames have been presented,
+// or at the loop's next wait for a message, whichever comes first.
 struct ScriptedMessage {
     int frames;
     WindowMessage message;

@@ -154,4 +154,99 @@ TEST_F(MainLoopTest, SpaceHeldRebuildsTheWorldAfterEveryPresentedFrameUntilRelea
     EXPECT_EQ(heights[9], heights[3]) << "frame 10";
 }
 
+// How many frames a throw takes to come to rest: the first frame after
+// which a step would change nothing.
+int FramesToRest()
+{
+    BuildPhysicsWorld();
+    int frames = 0;
+    while (!PhysicsWorldAtRest() && frames < 10000) {
+        StepPhysicsWorld();
+        ++frames;
+    }
+    DestroyPhysicsWorld();
+    return frames;
+}
+
+const WindowMessage paint = {WINDOW_MESSAGE_PAINT, 0, 0, 0};
+const WindowMessage hide = {WINDOW_MESSAGE_HIDE, 0, 0, 0};
+
+// What the loop does once the dice lie still, and while the window is
+// hidden: it waits for a message rather than draw, and a message that needs
+// the picture again brings exactly one frame. Scripted messages numbered
+// `later` arrive at the loop's waits.
+TEST_F(MainLoopTest, AtRestOrHiddenItWaitsAndDrawsOnlyWhatAMessageAsksFor)
+{
+    const int rest = FramesToRest();
+    ASSERT_GT(rest, 45);
+    ASSERT_LT(rest, 450);
+    const int later = 100000;
+    const Calls frames(rest, "SwapBuffers");
+    auto then = [&frames](const Calls& tail) {
+        Calls all = frames;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const LoopEnd cases[] = {
+        // With nothing more to come, the wait ends only by the window closing.
+        {"at rest", {}, then({"WaitMessage", "close: 1"})},
+        {"exposed at rest",
+         {{later, paint}},
+         then({"WaitMessage", "paint: 0", "SwapBuffers", "WaitMessage", "close: 1"})},
+        {"resized at rest",
+         {{later, {WINDOW_MESSAGE_SIZE, 0, 640, 480}}},
+         then({"WaitMessage", "size 640x480: 1", "SwapBuffers", "WaitMessage", "close: 1"})},
+        // A key the loop does not read changes nothing on the screen.
+        {"a letter at rest", {{later, KeyDown('A')}}, then({"WaitMessage", "keydown 65: 1", "WaitMessage", "close: 1"})},
+        {"ESCAPE at rest", {{later, KeyDown(VIRTUAL_KEY_ESCAPE)}}, then({"WaitMessage", "keydown 27: 1"})},
+        // Hidden after frame 2, shown again: no frame between, and the world
+        // goes on from where it was.
+        {"hidden while the dice fall",
+         {{2, hide}, {later, paint}, {4, KeyDown(VIRTUAL_KEY_ESCAPE)}},
+         {"SwapBuffers", "SwapBuffers", "hide: 0", "WaitMessage", "paint: 0", "SwapBuffers", "SwapBuffers",
+          "keydown 27: 1"}},
+        {"hidden at rest",
+         {{later, hide}, {later, paint}},
+         then({"WaitMessage", "hide: 0", "WaitMessage", "paint: 0", "SwapBuffers", "WaitMessage", "close: 1"})},
+    };
+    for (const LoopEnd& run : cases) {
+        SCOPED_TRACE(run.name);
+        InstallFakePlatform();
+        fake.framesBeforeQuit = later;
+        std::memset(keyDown, 0, sizeof keyDown);
+        fake.script = run.script;
+        std::vector<float> heights;
+        fake.onSwap = [&heights] { heights.push_back(DieHeight()); };
+        EXPECT_EQ(RunDemo(), 0);
+        EXPECT_EQ(Between(fake.calls), run.between) << "all calls:\n" << testing::PrintToString(fake.calls);
+        // Every frame stepped the world once: the hidden time took no step.
+        if (std::string(run.name) == "hidden while the dice fall") {
+            BuildPhysicsWorld();
+            for (size_t frame = 0; frame < heights.size(); ++frame) {
+                StepPhysicsWorld();
+                EXPECT_EQ(heights[frame], DieHeight()) << "frame " << frame + 1;
+            }
+            DestroyPhysicsWorld();
+        }
+    }
+}
+
+TEST_F(MainLoopTest, SpaceAtRestThrowsAgain)
+{
+    const int rest = FramesToRest();
+    const int later = 100000;
+    fake.framesBeforeQuit = later;
+    fake.script = {{later, KeyDown(VIRTUAL_KEY_SPACE)}, {rest + 1, KeyUp(VIRTUAL_KEY_SPACE)},
+                   {rest + 3, KeyDown(VIRTUAL_KEY_ESCAPE)}};
+    std::vector<float> heights;
+    fake.onSwap = [&heights] { heights.push_back(DieHeight()); };
+    EXPECT_EQ(RunDemo(), 0);
+    ASSERT_EQ(heights.size(), static_cast<size_t>(rest + 3));
+    // The frame SPACE brings shows the dice where they lay; the restart
+    // after it starts a new throw, which the next frames show falling.
+    EXPECT_EQ(heights[rest], heights[rest - 1]);
+    EXPECT_GT(heights[rest + 1], heights[rest] + 1.0f);
+    EXPECT_LT(heights[rest + 2], heights[rest + 1]);
+}
+
 }  // namespace

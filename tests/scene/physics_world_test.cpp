@@ -26,6 +26,7 @@ const uint32_t expectedFinalHash = 764125973u;
 
 struct Dice {
     neT3 t[2];
+    int atRest;  // what PhysicsWorldAtRest said after the step
 };
 
 std::vector<Dice> Throw()
@@ -34,7 +35,7 @@ std::vector<Dice> Throw()
     BuildPhysicsWorld();
     for (int step = 0; step < throwSteps; step++) {
         StepPhysicsWorld();
-        path.push_back({{dieBodies[0]->GetTransform(), dieBodies[1]->GetTransform()}});
+        path.push_back({{dieBodies[0]->GetTransform(), dieBodies[1]->GetTransform()}, PhysicsWorldAtRest()});
     }
     DestroyPhysicsWorld();
     return path;
@@ -132,7 +133,7 @@ TEST(PhysicsWorld, ThrowBouncesTumblesAndComesToRestOnAFace)
             lowestSoFar[i] = std::fmin(lowestSoFar[i], t.position[1]);
             maxRise = std::fmax(maxRise, t.position[1] - lowestSoFar[i]);
         }
-        if (step > 0 && std::memcmp(&d, &path[step - 1], sizeof d) != 0)
+        if (step > 0 && std::memcmp(&d.t, &path[step - 1].t, sizeof d.t) != 0)
             lastMovingStep = static_cast<int>(step) + 1;
     }
     // Bounding spheres that touch: the dice met.
@@ -151,7 +152,11 @@ TEST(PhysicsWorld, ThrowBouncesTumblesAndComesToRestOnAFace)
     EXPECT_GE(HorizontalDistance(last), 1.05f) << "not stacked";
     EXPECT_LT(lastMovingStep, throwSteps - 45) << "both still for the last second";
     EXPECT_EQ(lastMovingStep, expectedLastMovingStep);
-    EXPECT_EQ(Hash(&last, sizeof last), expectedFinalHash);
+    // The world says it is at rest from the step after the last moving one
+    // on (that step changes nothing), and never before.
+    for (size_t step = 0; step < path.size(); step++)
+        ASSERT_EQ(path[step].atRest, static_cast<int>(step) + 1 > expectedLastMovingStep) << "step " << step + 1;
+    EXPECT_EQ(Hash(&last.t, sizeof last.t), expectedFinalHash);
 }
 
 TEST(PhysicsWorld, EveryBuildThrowsExactlyTheSameWay)

@@ -1,5 +1,6 @@
+// The desktop's frame wait against a clock of the test's own.
+#include "platform/frame_period.h"
 #include "platform/platform.h"
-#include "scene/frame_renderer.h"
 
 #include <gtest/gtest.h>
 
