@@ -3,13 +3,13 @@
 # linux-arm64 preset, with Debian's cross compiler and arm64 libraries
 # (installed beside the machine's own) and Bullet built from Debian's
 # source of it. A new build folder holds the program and its tools only;
-# the test stage (scripts/test.d/arm64.sh) turns the tests on in it. Its
+# the test stage (scripts/test.d/50-arm64.sh) turns the tests on in it. Its
 # programs run on this machine through qemu-aarch64. On a fresh Debian
 # machine, as root, it installs what is missing first. Extra arguments go to
 # cmake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
 build=$root/build-arm64
 
 # apt installs arm64 packages only once dpkg takes the architecture.

@@ -8,7 +8,7 @@
 # arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
 build="$root/build-web"
 dist="${MURVO_DIST:-$root/dist}/web"
 
@@ -29,5 +29,5 @@ cp "$build/murvo.js" "$build/murvo.wasm" "$build/textures.data" "$build/textures
 # control, and last the service worker that keeps all of them offline.
 cp "$root/platform/web/manifest.webmanifest" "$root/platform/web/full_screen.js" "$dist/"
 cp -r "$root/platform/web/icons" "$dist/"
-"$root/scripts/web-worker.sh" "$dist"
+"$root/release/web-worker.sh" "$dist"
 echo "$dist"

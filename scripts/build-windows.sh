@@ -8,7 +8,7 @@
 # preset looks for it. Extra arguments go to cmake's configure step.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
 build=$root/build-windows
 
 # The cross compiler, Debian's Bullet and GoogleTest sources, and Wine with
@@ -24,10 +24,10 @@ cmake --build --preset windows -j "$(nproc)" >/dev/null
 # The zip, from the tree's install rules (packaging/): murvo.exe stripped,
 # the textures and a README.txt, all in one folder named like the zip, with
 # fixed times, order and modes.
-name=murvo-$("$root/scripts/version.sh")-windows-x64
+name=murvo-$("$root/release/version.sh")-windows-x64
 rm -rf "$build/package"
 cmake --install "$build" --prefix "$build/package/$name" --strip >/dev/null
 dist=${MURVO_DIST:-$root/dist}
 mkdir -p "$dist"
-"$root/scripts/zip-tree.py" "$dist/$name.zip" "$build/package/$name" "$name"
+"$root/release/zip-tree.py" "$dist/$name.zip" "$build/package/$name" "$name"
 echo "$dist/$name.zip"

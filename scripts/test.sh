@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test, quickest feedback first:
 # the ordinary Linux build's tests with CTest (the linux preset, in build/),
-# then each stage in scripts/test.d/ (sanitizers, fuzzing, the browser,
-# Windows, and last the release), each with build folders of its own.
+# then each stage in scripts/test.d/ in the order of their numbers
+# (sanitizers, fuzzing, the browser, Windows, arm64, and last the release),
+# each with build folders of its own.
 # Every stage runs even when an earlier one failed. Ends with a table of the
 # stages (tests passed, failed, time) and a line "N passed, N failed";
 # exits non-zero when anything failed. Tests that need a display start
@@ -23,19 +24,15 @@ linux_stage() {
 
 source "$root/scripts/run_stage.sh"
 
-# The release comes last: it packs the trees the stages before it built and
-# tested, and sums files that no later stage packs again (a zip packed again
-# differs from the one summed, in its files' times).
-stages=()
-for stage in "$root"/scripts/test.d/*.sh; do
-    [ "$(basename "$stage")" = release.sh ] || stages+=("$stage")
-done
-[ -e "$root/scripts/test.d/release.sh" ] && stages+=("$root/scripts/test.d/release.sh")
-
+# The stages run in the order of their numbers, and the table names each
+# without its number. The release's (90) comes last: it packs the trees the
+# stages before it built and tested, and sums files that no later stage
+# packs again (a zip packed again differs from the one summed, in its
+# files' times).
 run_stage linux linux_stage
-for stage in "${stages[@]}"; do
-    [ -e "$stage" ] || continue
-    run_stage "$(basename "$stage" .sh)" bash "$stage"
+for stage in "$root"/scripts/test.d/*.sh; do
+    name=$(basename "$stage" .sh)
+    run_stage "${name#*-}" bash "$stage"
 done
 
 echo

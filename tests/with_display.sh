@@ -23,7 +23,7 @@ fi
 export DISPLAY=":$(head -n1 "$log")"
 rm -f "$log"
 # Libraries to preload into the command alone, not into the X server (the
-# sanitizer build keeps the GL driver loaded this way, see test.d/asan.sh).
+# sanitizer build keeps the GL driver loaded this way, see test.d/10-asan.sh).
 LD_PRELOAD="${MURVO_TEST_PRELOAD:-${LD_PRELOAD:-}}" "$@"
 status=$?
 kill "$server" 2>/dev/null

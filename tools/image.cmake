@@ -2,7 +2,7 @@ add_executable(bmp2ppm bmp2ppm.cpp)
 target_link_libraries(bmp2ppm PRIVATE murvo_image)
 
 # libFuzzer target over the loader, and its run as the fuzz tree's one test
-# (the fuzz preset; scripts/test.d/fuzz.sh): MURVO_FUZZ_SECONDS over the
+# (the fuzz preset; scripts/test.d/20-fuzz.sh): MURVO_FUZZ_SECONDS over the
 # committed seeds. New inputs go to a corpus of the build's own, and an
 # input that fails is kept in the build folder (crash-*, leak-*, oom-*,
 # timeout-*). A crash, leak, sanitizer finding or a wrong number of reports

@@ -1,5 +1,5 @@
 // The page's service worker: keeps the page's files for use offline.
-// scripts/web-worker.sh writes it into the page's folder as
+// release/web-worker.sh writes it into the page's folder as
 // service-worker.js, with two lines before this text: `release`, the
 // version and a digest of the page's files, and `files`, those files.
 //

@@ -6,7 +6,7 @@
 // the desktop's size are cases of page.test.mjs, in every engine.
 // Needs MURVO_WEB_DIST (the built page), MURVO_LINUX_REFERENCE (a PPM of the
 // Linux build's resting picture) and MURVO_WINDOW_ICON (the window icon,
-// platform/win32/window_icon.ico); scripts/test.d/web.sh sets them.
+// platform/win32/window_icon.ico); scripts/test.d/30-web.sh sets them.
 //
 // The cases use the page's own script (`evaluate`), keys and pointer
 // presses only, so that they can run in other engines' drivers too; the

@@ -3,7 +3,7 @@
 // full-screen control, in every engine (each driver lets a page ask for
 // full screen; none here makes the window the screen's size, so the canvas
 // is held to the window the browser gives the page in full screen). Needs MURVO_WEB_DIST (the built page) and MURVO_LINUX_REFERENCE (a
-// PPM of the Linux build's resting picture); scripts/test.d/web.sh sets both.
+// PPM of the Linux build's resting picture); scripts/test.d/30-web.sh sets both.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -16,7 +16,7 @@ import { compare, decodePpm } from './png.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const dist = process.env.MURVO_WEB_DIST;
-const webWorker = new URL('../../scripts/web-worker.sh', import.meta.url).pathname;
+const webWorker = new URL('../../release/web-worker.sh', import.meta.url).pathname;
 
 // Waits until two captures of the canvas half a second apart are the same.
 async function restingPicture(page, seconds = 30) {

@@ -3,7 +3,7 @@
 // built page), MURVO_WEB_VARIANTS (a folder with the same page and other
 // textures: missing-3/ and truncated-3/ without "3.bmp" or with its first
 // 100 bytes, floor-120/ with a 120 x 120 floor) and MURVO_LINUX_REFERENCE (a
-// PPM of the Linux build's resting picture); scripts/test.d/web.sh sets all
+// PPM of the Linux build's resting picture); scripts/test.d/30-web.sh sets all
 // three and gives the windowed engines a display. MURVO_WEB_ENGINES picks
 // engines by name.
 import assert from 'node:assert/strict';

@@ -1,5 +1,5 @@
 // libFuzzer entry over the BMP loader's in-memory decoder. Built with ASan
-// and UBSan by scripts/test.d/fuzz.sh; corpus/ holds the seed files. Besides
+// and UBSan by scripts/test.d/20-fuzz.sh; corpus/ holds the seed files. Besides
 // memory faults it catches a call that reports other than once per failure.
 #include "image/bmp_loader.h"
 #include "image/dib_header.h"

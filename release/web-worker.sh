@@ -8,7 +8,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$1
-version=${2:-$("$root/scripts/version.sh")}
+version=${2:-$("$root/release/version.sh")}
 worker="$root/platform/web/service_worker.js"
 files=$(cd "$folder" && find . -type f ! -name service-worker.js | sed 's|^\./||' | LC_ALL=C sort)
 # The names go into the worker as they are: only plain ones.

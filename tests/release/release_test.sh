@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# scripts/release.sh with stand-ins for the four builds, each a script
+# release/release.sh with stand-ins for the four builds, each a script
 # that prints what it made on its last line, or fails. A release with one
 # target failing (exit status, or a name of nothing) exits non-zero, names
 # that target and leaves dist/ byte for byte as it was; a release that
 # succeeds leaves the five files, and made again from the same trees (their
 # times changed, their modes too) leaves the same bytes. With a signing key
 # named, SHA256SUMS.asc is its signature.
-# Usage: release_script_test.sh SOURCE_DIR
+# Usage: release_test.sh SOURCE_DIR
 set -u
 source_dir=$1
 work=$(mktemp -d)
@@ -16,7 +16,7 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-version=$("$source_dir/scripts/version.sh")
+version=$("$source_dir/release/version.sh")
 export SOURCE_DATE_EPOCH=1700000000
 
 # What the builds "made".
@@ -35,7 +35,7 @@ stand_in() {
 # Runs release.sh into $work/dist with the stand-ins; its standard error in $work/err.
 release() {
     MURVO_DIST=$work/dist MURVO_BUILD_DEB=$work/deb MURVO_BUILD_ARM64=$work/arm64 MURVO_BUILD_WINDOWS=$work/windows \
-        MURVO_BUILD_WEB=$work/web "$source_dir/scripts/release.sh" >/dev/null 2>"$work/err"
+        MURVO_BUILD_WEB=$work/web "$source_dir/release/release.sh" >/dev/null 2>"$work/err"
 }
 # Every file of dist/ with its checksum.
 snapshot() {

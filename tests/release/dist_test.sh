@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The release that scripts/release.sh wrote: SHA256SUMS lists the four
+# The release that release/release.sh wrote: SHA256SUMS lists the four
 # artifacts and verifies; the .debs carry the version, the arm64 one is
 # arm64's through and through; each zip unpacks
 # into one folder named like it, with what users run; the Windows program
 # carries a version resource with the version and product name.
-# Usage: release_test.sh DIST VERSION
+# Usage: dist_test.sh DIST VERSION
 set -u
 dist=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)

@@ -26,7 +26,7 @@ release_in() {
     rm -rf "$tree"
     git clone --quiet --no-local "$root" "$tree"
     git -C "$tree" checkout --quiet --detach "$commit"
-    (umask "$mask" && cd "$tree" && ./scripts/release.sh) >"$tree.log" 2>&1 || {
+    (umask "$mask" && cd "$tree" && ./release/release.sh) >"$tree.log" 2>&1 || {
         echo "check-reproducible: the release in $tree failed; its last lines:" >&2
         tail -n 20 "$tree.log" >&2
         exit 1

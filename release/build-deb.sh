@@ -8,8 +8,8 @@
 # Usage: build-deb.sh [arm64] [CMAKE_ARGUMENT...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
-version=$("$root/scripts/version.sh")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
+version=$("$root/release/version.sh")
 
 # dpkg-shlibdeps computes the package's dependencies; CPack finds the
 # program's libraries with file.

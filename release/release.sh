@@ -25,8 +25,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=${MURVO_DIST:-$root/dist}
-version=$("$root/scripts/version.sh")
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/scripts/source-date.sh")}
+version=$("$root/release/version.sh")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -44,14 +44,14 @@ build() {
     echo "$made"
 }
 
-deb=$(build "Linux package" "${MURVO_BUILD_DEB:-$root/scripts/build-deb.sh}")
+deb=$(build "Linux package" "${MURVO_BUILD_DEB:-$root/release/build-deb.sh}")
 cp "$deb" "$stage/"
 files+=("$(basename "$deb")")
 
 if [ -n "${MURVO_BUILD_ARM64:-}" ]; then
     arm64=$(build "Linux arm64 package" "$MURVO_BUILD_ARM64")
 else
-    arm64=$(build "Linux arm64 package" "$root/scripts/build-deb.sh" arm64)
+    arm64=$(build "Linux arm64 package" "$root/release/build-deb.sh" arm64)
 fi
 cp "$arm64" "$stage/"
 files+=("$(basename "$arm64")")
@@ -65,7 +65,7 @@ page=$(build page "${MURVO_BUILD_WEB:-$root/scripts/build-web.sh}")
 web=murvo-$version-web
 cp -r "$page" "$stage/$web"
 sed "s/@VERSION@/$version/" "$root/packaging/web/README.txt.in" >"$stage/$web/README.txt"
-"$root/scripts/zip-tree.py" "$stage/$web.zip" "$stage/$web" "$web"
+"$root/release/zip-tree.py" "$stage/$web.zip" "$stage/$web" "$web"
 files+=("$web.zip")
 
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
