@@ -89,10 +89,8 @@ void CloseRenderWindow()
         if (!platformOps.DeleteContext(glContext))
             ReportShutdownError("Release Rendering Context Failed.");
         glContext = nullptr;
-        // The textures went with the context. A context made later hands out
-        // the same names again, and a stale one here would be deleted as the
-        // "previous" texture of its slot right after its new upload.
-        std::fill(textureIds, textureIds + 10, 0u);
+        // The textures went with the context.
+        ForgetTextures();
     }
     if (windowDC != nullptr) {
         if (!platformOps.ReleaseDC(mainWindow, windowDC))

@@ -2,6 +2,7 @@
 
 #include "scene/physics_world.h"
 #include "scene/scene_init.h"
+#include "scene/texture_files.h"
 
 #include <GL/gl.h>
 
@@ -79,12 +80,19 @@ void DrawFloor() { DrawBodyBox(floorBody, DrawFloorSlab, 10.0f, 0.2f, 10.0f); }
 
 void DrawDieBox(float width, float height, float depth)
 {
-    // Slots 4..9 hold "1.bmp".."6.bmp"; opposite faces show 1+6, 3+4, 2+5 pips.
-    static const BoxFace faces[6] = {FACE_FRONT, FACE_BACK, FACE_TOP, FACE_BOTTOM, FACE_RIGHT, FACE_LEFT};
-    for (int index = 0; index < 6; ++index) {
-        glBindTexture(GL_TEXTURE_2D, textureIds[4 + index]);
+    // Opposite faces show 1+6, 3+4, 2+5 pips.
+    struct DieFace {
+        BoxFace face;
+        TextureSlot texture;
+    };
+    static const DieFace faces[6] = {
+        {FACE_FRONT, DIE_FRONT_TEXTURE},   {FACE_BACK, DIE_BACK_TEXTURE},   {FACE_TOP, DIE_TOP_TEXTURE},
+        {FACE_BOTTOM, DIE_BOTTOM_TEXTURE}, {FACE_RIGHT, DIE_RIGHT_TEXTURE}, {FACE_LEFT, DIE_LEFT_TEXTURE},
+    };
+    for (const DieFace& face : faces) {
+        glBindTexture(GL_TEXTURE_2D, textureIds[face.texture]);
         glBegin(GL_QUADS);
-        EmitFace(faces[index], width / 2.0f, height / 2.0f, depth / 2.0f);
+        EmitFace(face.face, width / 2.0f, height / 2.0f, depth / 2.0f);
         glEnd();
     }
 }
@@ -94,13 +102,13 @@ void DrawFloorSlab(float width, float height, float depth)
     const float halfWidth = width / 2.0f;
     const float halfHeight = height / 2.0f;
     const float halfDepth = depth / 2.0f;
-    glBindTexture(GL_TEXTURE_2D, textureIds[2]);
+    glBindTexture(GL_TEXTURE_2D, textureIds[FLOOR_TOP_TEXTURE]);
     glBegin(GL_QUADS);
     EmitFace(FACE_TOP, halfWidth, halfHeight, halfDepth);
     glEnd();
     // The five other faces share the edge texture and one begin-end block.
     static const BoxFace sides[5] = {FACE_FRONT, FACE_BACK, FACE_BOTTOM, FACE_RIGHT, FACE_LEFT};
-    glBindTexture(GL_TEXTURE_2D, textureIds[3]);
+    glBindTexture(GL_TEXTURE_2D, textureIds[FLOOR_SIDE_TEXTURE]);
     glBegin(GL_QUADS);
     for (BoxFace face : sides)
         EmitFace(face, halfWidth, halfHeight, halfDepth);

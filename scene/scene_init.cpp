@@ -3,11 +3,13 @@
 #include "platform/platform.h"
 #include "scene/physics_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-// Texture names, written by LoadTextureSlot; slots 0 and 1 are never used.
-GLuint textureIds[10] = {0};
+// Texture names, written by LoadTextureSlot and ForgetTextures; slots 0 and
+// 1 are never used.
+GLuint textureIds[TEXTURE_SLOTS] = {0};
 
 namespace {
 
@@ -15,16 +17,6 @@ namespace {
 const GLfloat lightAmbient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat lightDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat lightPosition[4] = {-2.0f, 6.0f, 11.0f, 1.0f};
-
-// Which file fills which slot, in loading order.
-struct TextureFile {
-    const char* fileName;
-    int slot;
-};
-const TextureFile textureFiles[8] = {
-    {"floor.bmp", 2}, {"floor1.bmp", 3}, {"1.bmp", 4}, {"2.bmp", 5},
-    {"3.bmp", 6},     {"4.bmp", 7},      {"5.bmp", 8}, {"6.bmp", 9},
-};
 
 // GL's largest texture side, 0 until asked. It is fixed for a context and
 // the program's one context outlives every load, so it is asked once.
@@ -142,7 +134,7 @@ int InitScene()
 
 int LoadTextureSlot(const char* fileName, int slot)
 {
-    if (slot < 0 || slot >= 10)
+    if (slot < 0 || slot >= TEXTURE_SLOTS)
         return 0;
     RgbImage* image = OpenBitmapFile(fileName);
     if (image == nullptr)
@@ -151,6 +143,8 @@ int LoadTextureSlot(const char* fileName, int slot)
     FreeImage(image);
     return uploaded;
 }
+
+void ForgetTextures() { std::fill(textureIds, textureIds + TEXTURE_SLOTS, 0u); }
 
 RgbImage* OpenBitmapFile(const char* fileName)
 {

@@ -7,6 +7,8 @@
 set -u
 DEB_DIR=$1 VERSION=$2 app_id=$3 SOURCE=$4 BUILT=$5
 MURVO=$BUILT ASSETS=$SOURCE/assets
+# The program's own list of its texture files.
+mapfile -t texture_files < <(sed -n 's/^ *{"\([^"]*\)", *[A-Z_]*},.*/\1/p' "$SOURCE/scene/texture_files.h")
 source "$SOURCE/tests/e2e/lib.sh"
 
 arch=$(dpkg --print-architecture)
@@ -57,7 +59,7 @@ usr/share/doc/murvo/changelog.gz
 usr/share/doc/murvo/copyright
 usr/share/man/man6/murvo.6.gz
 usr/share/metainfo/$app_id.metainfo.xml
-$(for file in floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp; do echo "usr/share/games/murvo/$file"; done)
+$(for file in "${texture_files[@]}"; do echo "usr/share/games/murvo/$file"; done)
 $(for side in $icon_sides; do echo "usr/share/icons/hicolor/${side}x$side/apps/murvo.png"; done)
 LIST
 )
@@ -68,7 +70,7 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
     for program in "$launcher" "$root/usr/libexec/murvo/murvo"; do
         [ -x "$program" ] || fail "contents: ${program#"$root"} is not executable"
     done
-    for file in floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp; do
+    for file in "${texture_files[@]}"; do
         cmp -s "$textures/$file" "$ASSETS/$file" || fail "contents: $file differs from assets/$file"
     done
     local side size

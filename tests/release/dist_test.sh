@@ -54,7 +54,9 @@ zip_holds() {
         grep -qx "$folder/$file" <<<"$entries" || fail "$zip: no $folder/$file"
     done
 }
-textures=(floor.bmp floor1.bmp 1.bmp 2.bmp 3.bmp 4.bmp 5.bmp 6.bmp)
+# The program's own list of its texture files.
+mapfile -t textures < <(sed -n 's/^ *{"\([^"]*\)", *[A-Z_]*},.*/\1/p' "$here/../../scene/texture_files.h")
+[ ${#textures[@]} = 8 ] || fail "scene/texture_files.h: ${#textures[@]} texture files read, not eight"
 zip_holds "$windows.zip" murvo.exe README.txt "${textures[@]}"
 zip_holds "$web.zip" index.html murvo.js murvo.wasm textures.data textures.js README.txt
 

@@ -319,8 +319,8 @@ TEST_F(ScenePicture, RestartsKeepTheNumberOfLiveTextures)
 TEST_F(ScenePicture, MissingFileAtRestartLeavesTheSlotsItDidNotReach)
 {
     ASSERT_EQ(RestartScene(), 1);
-    GLuint before[10];
-    std::copy(textureIds, textureIds + 10, before);
+    GLuint before[TEXTURE_SLOTS];
+    std::copy(textureIds, textureIds + TEXTURE_SLOTS, before);
     const std::string third = dir + "/3.bmp";
     const std::string aside = dir + "/3.bmp.aside";
     ASSERT_EQ(std::rename(third.c_str(), aside.c_str()), 0);
@@ -330,7 +330,7 @@ TEST_F(ScenePicture, MissingFileAtRestartLeavesTheSlotsItDidNotReach)
     for (int slot = 2; slot <= 5; ++slot) {
         EXPECT_NE(textureIds[slot], before[slot]) << "slot " << slot;
         EXPECT_EQ(glIsTexture(textureIds[slot]), GL_TRUE) << "slot " << slot;
-        if (std::find(textureIds, textureIds + 10, before[slot]) == textureIds + 10) {
+        if (std::find(textureIds, textureIds + TEXTURE_SLOTS, before[slot]) == textureIds + TEXTURE_SLOTS) {
             EXPECT_EQ(glIsTexture(before[slot]), GL_FALSE) << "old texture of slot " << slot << " kept";
         }
     }

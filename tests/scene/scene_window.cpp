@@ -2,20 +2,21 @@
 
 #include "app/render_window.h"
 #include "scene/physics_world.h"
+#include "scene/texture_files.h"
 #include "scene_test_support.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 void WriteSceneTextures(const std::string& dir, const std::array<std::array<unsigned char, 3>, 8>& colors)
 {
-    static const char* const names[8] = {"floor.bmp", "floor1.bmp", "1.bmp", "2.bmp",
-                                         "3.bmp",     "4.bmp",      "5.bmp", "6.bmp"};
+    static_assert(std::size(textureFiles) == 8);
     for (int i = 0; i < 8; ++i)
-        WriteSolidBmp(dir + "/" + names[i], colors[i][0], colors[i][1], colors[i][2]);
+        WriteSolidBmp(dir + "/" + textureFiles[i].fileName, colors[i][0], colors[i][1], colors[i][2]);
 }
 
 namespace {

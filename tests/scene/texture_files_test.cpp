@@ -102,18 +102,21 @@ int CountPips(const RgbImage& image)
 
 TEST_F(TextureFiles, AssetsDecodeToPowerOfTwoImagesWithTheRightPips)
 {
-    struct Asset {
-        const char* name;
-        int pips;  // -1 for the floor's two files
-    };
-    const Asset assets[] = {{"floor.bmp", -1}, {"floor1.bmp", -1}, {"1.bmp", 1}, {"2.bmp", 6},
-                            {"3.bmp", 3},      {"4.bmp", 4},       {"5.bmp", 2}, {"6.bmp", 5}};
-    for (const Asset& asset : assets) {
-        RgbImage* image = OpenBitmapFile((std::string(MURVO_ASSETS_DIR) + "/" + asset.name).c_str());
-        ASSERT_NE(image, nullptr) << asset.name;
-        EXPECT_TRUE(IsPowerOfTwo(image->width) && IsPowerOfTwo(image->height)) << asset.name;
-        if (asset.pips > 0) {
-            EXPECT_EQ(CountPips(*image), asset.pips) << asset.name;
+    // The pips each slot's texture shows (0 for the floor's); opposite
+    // faces add up to seven.
+    int pips[TEXTURE_SLOTS] = {0};
+    pips[DIE_FRONT_TEXTURE] = 1;
+    pips[DIE_BACK_TEXTURE] = 6;
+    pips[DIE_TOP_TEXTURE] = 3;
+    pips[DIE_BOTTOM_TEXTURE] = 4;
+    pips[DIE_RIGHT_TEXTURE] = 2;
+    pips[DIE_LEFT_TEXTURE] = 5;
+    for (const TextureFile& file : textureFiles) {
+        RgbImage* image = OpenBitmapFile((std::string(MURVO_ASSETS_DIR) + "/" + file.fileName).c_str());
+        ASSERT_NE(image, nullptr) << file.fileName;
+        EXPECT_TRUE(IsPowerOfTwo(image->width) && IsPowerOfTwo(image->height)) << file.fileName;
+        if (pips[file.slot] > 0) {
+            EXPECT_EQ(CountPips(*image), pips[file.slot]) << file.fileName;
         }
         FreeImage(image);
     }

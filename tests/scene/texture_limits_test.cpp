@@ -136,8 +136,8 @@ TEST_F(TextureLimits, RefusedTextureAtRestartIsReportedAndTheSlotKeepsDrawingIts
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         ASSERT_EQ(RestartScene(), 1);
-        GLuint before[10];
-        std::copy(textureIds, textureIds + 10, before);
+        GLuint before[TEXTURE_SLOTS];
+        std::copy(textureIds, textureIds + TEXTURE_SLOTS, before);
         ASSERT_EQ(std::rename(third.c_str(), aside.c_str()), 0);
         WriteSolidBmp(third, 255, 255, 255, refusal.width, 1);
         outOfMemoryWidth = refusal.failWidth;

@@ -106,7 +106,11 @@ test('the page carries the eight textures of assets/ byte for byte', () => {
   const { files } = JSON.parse(loader.match(/loadPackage\((\{.*\})\)/)[1]);
   const data = fs.readFileSync(`${dist}/textures.data`);
   const names = files.map((file) => file.filename).sort();
-  assert.deepEqual(names, ['/1.bmp', '/2.bmp', '/3.bmp', '/4.bmp', '/5.bmp', '/6.bmp', '/floor.bmp', '/floor1.bmp']);
+  // The program's own list of its texture files.
+  const list = fs.readFileSync(new URL('../../scene/texture_files.h', import.meta.url), 'utf8');
+  const listed = [...list.matchAll(/^ *\{"([^"]+)", *[A-Z_]+\},/gm)].map((entry) => `/${entry[1]}`).sort();
+  assert.equal(listed.length, 8);
+  assert.deepEqual(names, listed);
   for (const { filename, start, end } of files) {
     const asset = fs.readFileSync(new URL(`../../assets${filename}`, import.meta.url));
     assert.ok(data.subarray(start, end).equals(asset), `${filename} differs from assets${filename}`);
