@@ -26,7 +26,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=${MURVO_DIST:-$root/dist}
 version=$("$root/release/version.sh")
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "release: dated $SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')), SOURCE_DATE_EPOCH as given" >&2
+else
+    SOURCE_DATE_EPOCH=$("$root/release/source-date.sh")
+fi
+export SOURCE_DATE_EPOCH
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
