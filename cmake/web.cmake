@@ -63,7 +63,7 @@ target_link_options(murvo PRIVATE
 
 # The page's JavaScript modules joined into one script that the program
 # runs before it starts, as Module.murvo.
-set(pageModules dialog fit focus page presses status turns wake_lock)
+set(pageModules dialog fit focus page presses status turns update wake_lock)
 set(pageModuleFiles "")
 foreach(module ${pageModules})
   list(APPEND pageModuleFiles ${PROJECT_SOURCE_DIR}/platform/web/js/${module}.mjs)

@@ -4,8 +4,9 @@
 # target failing (exit status, or a name of nothing) exits non-zero, names
 # that target and leaves dist/ byte for byte as it was; a release that
 # succeeds leaves the five files, and made again from the same trees (their
-# times changed, their modes too) leaves the same bytes. With a signing key
-# named, SHA256SUMS.asc is its signature.
+# times changed, their modes too) leaves the same bytes; one killed as it
+# moves its files into dist/ leaves a whole release there. With a signing
+# key named, SHA256SUMS.asc is its signature.
 # Usage: release_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -80,6 +81,39 @@ for row in "${cases[@]}"; do
     grep -q "the $name build failed" "$work/err" || fail "$target failing: not named: $(cat "$work/err")"
     [ "$(snapshot)" = "$first" ] || fail "$target failing: dist/ changed: $(diff <(echo "$first") <(snapshot))"
 done
+# Killed at its last step, as it moves files into dist/ (after the first
+# move that touches it, made by the real command): dist/ holds the previous
+# release or the new one, whole, its SHA256SUMS matching. The moves are
+# caught by stand-ins for mv and python3 (replace-folder.py's) on PATH.
+mkdir -p "$work/bin"
+for command in mv python3; do
+    cat >"$work/bin/$command" <<STANDIN
+#!/bin/bash
+real=\$(PATH=$PATH command -v $command)
+"\$real" "\$@"
+status=\$?
+for argument in "\$@"; do
+    case \$argument in "$work/dist" | "$work/dist/"*) kill -KILL \$PPID ;; esac
+done
+exit \$status
+STANDIN
+    chmod +x "$work/bin/$command"
+done
+succeeding
+cp -r "$work/made" "$work/made-before"
+for file in "$work"/made/*.* "$work/made/page/index.html"; do echo next >>"$file"; done
+(PATH=$work/bin:$PATH release) 2>/dev/null && fail "the release killed as it filled dist/ succeeded"
+now=$(snapshot)
+if [ "$now" != "$first" ]; then
+    (cd "$work/dist" && sha256sum --check --quiet SHA256SUMS) || fail "killed as it filled dist/: SHA256SUMS does not match"
+    [ "$(cd "$work/dist" && ls | paste -sd ' ')" = "$(cd "$work/dist" && { awk '{ print $2 }' SHA256SUMS; echo SHA256SUMS; } | sort | paste -sd ' ')" ] ||
+        fail "killed as it filled dist/: it holds $(ls "$work/dist" | paste -sd ' ')"
+fi
+rm -rf "$work/made" "$work"/.dist.making.*
+mv "$work/made-before" "$work/made"
+succeeding
+release || fail "the release after the one killed failed: $(cat "$work/err")"
+
 # Signed with a throwaway key in a scratch keyring: the signature verifies,
 # and no longer once one byte of SHA256SUMS has changed. A key that is not
 # there fails the release; a release without a key leaves no old signature.

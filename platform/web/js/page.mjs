@@ -10,12 +10,14 @@ import { watchFocus } from './focus.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
 import { createTurns } from './turns.mjs';
+import { offerUpdates } from './update.mjs';
 import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
   const wakeLock = createWakeLock(nav, doc);
   const status = createStatus(win, doc.getElementById('status'), canvas);
+  offerUpdates(win, doc, nav);
   const presses = createPresses(canvas, program.press, program.focusLost);
   const focus = watchFocus(win, doc, function () {
     presses.forget();

@@ -11,7 +11,7 @@ import vm from 'node:vm';
 import { pointer, stubNavigator, stubPage } from './stub_dom.mjs';
 
 const js = new URL('../../../platform/web/js/', import.meta.url).pathname;
-const modules = ['dialog', 'fit', 'focus', 'page', 'presses', 'status', 'turns', 'wake_lock'];
+const modules = ['dialog', 'fit', 'focus', 'page', 'presses', 'status', 'turns', 'update', 'wake_lock'];
 
 function joined() {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-page-')), 'murvo_page.js');
