@@ -15,6 +15,9 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
+# Signed Windows files differ by their signing time: both releases are
+# made unsigned, the MSI among the files compared.
+unset MURVO_WINDOWS_CERT MURVO_WINDOWS_KEY MURVO_TIMESTAMP_URL
 commit=$(git -C "$root" rev-parse HEAD)
 if ! git -C "$root" diff --quiet HEAD; then
     echo "check-reproducible: uncommitted changes are left out; checking $commit" >&2
