@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # release/build-msi.sh twice from the same inputs, the second time from
 # another folder, with another umask and the files' times changed: the
-# same bytes. The summary carries the commit's date and a package code
-# that changes with the inputs; the product code changes with the version
-# and the upgrade code stays.
+# same bytes. The MSI installs per user; its summary carries the commit's
+# date and a package code that changes with the inputs; the product code
+# changes with the version and the upgrade code stays.
 # Usage: msi_reproducible_test.sh CMAKE WINDOWS_BUILD
 set -u
 CMAKE=$1 BUILD=$2
@@ -51,6 +51,12 @@ created=$(summary "$msi" Created)
     [ "$created" = "$(LC_ALL=C date -d @1700000000 '+%a %b %e %H:%M:%S %Y')" ] ||
     fail "created $created, not at SOURCE_DATE_EPOCH"
 [ "$(summary "$msi" 'Last saved')" = "$created" ] || fail "last saved $(summary "$msi" 'Last saved'), created $created"
+
+# Per user, asking for no administrator: no ALLUSERS property, and the
+# summary's source flags (its word count) with 8, no elevation, set.
+flags=$(summary "$msi" Source | cut -d' ' -f1)
+(( ${flags:-0} & 8 )) || fail "source flags '$flags' ask for elevation"
+[ -z "$(property "$msi" ALLUSERS)" ] || fail "ALLUSERS is $(property "$msi" ALLUSERS)"
 
 # What changes with what: one file's content, the version.
 echo changed >>"$work/second/README.txt"
