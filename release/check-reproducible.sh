@@ -17,6 +17,9 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
+# Signed Windows files differ by their signing time: both releases are
+# made unsigned, the MSI among the files compared.
+unset MURVO_WINDOWS_CERT MURVO_WINDOWS_KEY MURVO_TIMESTAMP_URL
 commit=$(git -C "$root" rev-parse HEAD)
 if [ -n "${MURVO_SIGNING_KEY:-}" ]; then
     echo "check-reproducible: both releases are made unsigned (MURVO_SIGNING_KEY is set, but a signature records when it was made);" \

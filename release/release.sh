@@ -3,6 +3,7 @@
 #   murvo_VERSION_amd64.deb         the Linux package (build-deb.sh)
 #   murvo_VERSION_arm64.deb         the same for 64-bit ARM (build-deb.sh arm64)
 #   murvo-VERSION-windows-x64.zip   the Windows program (build-windows.sh)
+#   murvo-VERSION-windows-x64.msi   its per-user installer (build-msi.sh)
 #   murvo-VERSION-web.zip           the page for any static host (build-web.sh)
 #   SHA256SUMS                      the files' checksums
 #   SHA256SUMS.asc                  their signature, when MURVO_SIGNING_KEY
@@ -22,8 +23,11 @@
 # Every file is dated by the last commit (SOURCE_DATE_EPOCH), so a release
 # of one commit is the same, byte for byte, wherever and whenever it is made.
 #
+# murvo.exe and the MSI are signed when MURVO_WINDOWS_CERT and
+# MURVO_WINDOWS_KEY are set (release/sign-windows.sh).
+#
 # MURVO_DIST names another folder than dist/; MURVO_BUILD_DEB,
-# MURVO_BUILD_ARM64, MURVO_BUILD_WINDOWS and MURVO_BUILD_WEB another
+# MURVO_BUILD_ARM64, MURVO_BUILD_WINDOWS, MURVO_BUILD_MSI and MURVO_BUILD_WEB another
 # command for a target (each prints what it made on its last line).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,6 +75,12 @@ files+=("$(basename "$arm64")")
 windows=$(build Windows "${MURVO_BUILD_WINDOWS:-$root/scripts/build-windows.sh}")
 cp "$windows" "$stage/"
 files+=("$(basename "$windows")")
+# The installer, from the folder the Windows build packed into its zip.
+msi=$(build "Windows installer" "${MURVO_BUILD_MSI:-$root/release/build-msi.sh}")
+cp "$msi" "$stage/"
+files+=("$(basename "$msi")")
+[ -n "${MURVO_WINDOWS_CERT:-}${MURVO_WINDOWS_KEY:-}" ] ||
+    echo "release: MURVO_WINDOWS_CERT and MURVO_WINDOWS_KEY are not set: murvo.exe and the MSI are not signed" >&2
 
 # The page's folder as build-web.sh leaves it, with a note on serving it.
 page=$(build page "${MURVO_BUILD_WEB:-$root/scripts/build-web.sh}")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# release/release.sh with stand-ins for the four builds, each a script
+# release/release.sh with stand-ins for the five builds, each a script
 # that prints what it made on its last line, or fails. A release with one
 # target failing (exit status, or a name of nothing) exits non-zero, names
 # that target and leaves dist/ byte for byte as it was; a release that
-# succeeds leaves the five files, and made again from the same trees (their
+# succeeds leaves the six files, and made again from the same trees (their
 # times changed, their modes too) leaves the same bytes; one killed as it
 # moves its files into dist/ leaves a whole release there. With a signing
 # key named, SHA256SUMS.asc is its signature.
@@ -25,6 +25,7 @@ mkdir -p "$work/made/page"
 echo deb >"$work/made/murvo_${version}_amd64.deb"
 echo arm >"$work/made/murvo_${version}_arm64.deb"
 echo exe >"$work/made/murvo-$version-windows-x64.zip"
+echo msi >"$work/made/murvo-$version-windows-x64.msi"
 printf '<html>\n' >"$work/made/page/index.html"
 printf 'wasm' >"$work/made/page/murvo.wasm"
 
@@ -36,7 +37,7 @@ stand_in() {
 # Runs release.sh into $work/dist with the stand-ins; its standard error in $work/err.
 release() {
     MURVO_DIST=$work/dist MURVO_BUILD_DEB=$work/deb MURVO_BUILD_ARM64=$work/arm64 MURVO_BUILD_WINDOWS=$work/windows \
-        MURVO_BUILD_WEB=$work/web "$source_dir/release/release.sh" >/dev/null 2>"$work/err"
+        MURVO_BUILD_MSI=$work/msi MURVO_BUILD_WEB=$work/web "$source_dir/release/release.sh" >/dev/null 2>"$work/err"
 }
 # Every file of dist/ with its checksum.
 snapshot() {
@@ -46,12 +47,13 @@ succeeding() {
     stand_in deb "$work/made/murvo_${version}_amd64.deb" 0
     stand_in arm64 "$work/made/murvo_${version}_arm64.deb" 0
     stand_in windows "$work/made/murvo-$version-windows-x64.zip" 0
+    stand_in msi "$work/made/murvo-$version-windows-x64.msi" 0
     stand_in web "$work/made/page" 0
 }
 
 succeeding
 release || fail "a release with every build succeeding failed: $(cat "$work/err")"
-expected="murvo-$version-web.zip murvo-$version-windows-x64.zip murvo_${version}_amd64.deb murvo_${version}_arm64.deb SHA256SUMS"
+expected="murvo-$version-web.zip murvo-$version-windows-x64.zip murvo-$version-windows-x64.msi murvo_${version}_amd64.deb murvo_${version}_arm64.deb SHA256SUMS"
 [ "$(cd "$work/dist" && ls | sort | paste -sd ' ')" = "$(tr ' ' '\n' <<<"$expected" | sort | paste -sd ' ')" ] ||
     fail "dist/ holds $(ls "$work/dist" | paste -sd ' '), not $expected"
 (cd "$work/dist" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
@@ -69,6 +71,7 @@ cases=(
     "arm64|$work/made/murvo_${version}_arm64.deb|1|Linux arm64 package"
     "windows|$work/made/murvo-$version-windows-x64.zip|2|Windows"
     "windows|$work/made/nothing.zip|0|Windows"
+    "msi|$work/made/murvo-$version-windows-x64.msi|1|Windows installer"
     "web|$work/made/page|1|page"
 )
 for row in "${cases[@]}"; do
