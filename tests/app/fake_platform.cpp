@@ -168,6 +168,13 @@ uint32_t FakeGetTicks()
 
 void FakeSleep(uint32_t) {}
 
+void FakeDescribeDice(int atRest, int firstFace, int secondFace)
+{
+    fake.dice.push_back("after frame " + std::to_string(PresentedFrames()) + ": " +
+                        (atRest ? "at rest " + std::to_string(firstFace) + " " + std::to_string(secondFace)
+                                : "moving " + std::to_string(firstFace) + " " + std::to_string(secondFace)));
+}
+
 }  // namespace
 
 void InstallFakePlatform()
@@ -196,6 +203,7 @@ void InstallFakePlatform()
         .WaitForFrame = WaitForFramePeriod,
         .GetTicks = FakeGetTicks,
         .Sleep = FakeSleep,
+        .DescribeDice = FakeDescribeDice,
     };
 }
 
