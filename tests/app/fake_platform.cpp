@@ -170,9 +170,8 @@ void FakeSleep(uint32_t) {}
 
 void FakeDescribeDice(int atRest, int firstFace, int secondFace)
 {
-    fake.dice.push_back("after frame " + std::to_string(PresentedFrames()) + ": " +
-                        (atRest ? "at rest " + std::to_string(firstFace) + " " + std::to_string(secondFace)
-                                : "moving " + std::to_string(firstFace) + " " + std::to_string(secondFace)));
+    fake.dice.push_back("after frame " + std::to_string(PresentedFrames()) + ": " + (atRest ? "at rest " : "moving ") +
+                        std::to_string(firstFace) + " " + std::to_string(secondFace));
 }
 
 }  // namespace
