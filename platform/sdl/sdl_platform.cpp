@@ -327,6 +327,9 @@ uint32_t SdlGetTicks() { return SDL_GetTicks(); }
 
 void SdlSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
+// The window shows the dice; there is nothing else to tell.
+void SdlDescribeDice(int, int, int) {}
+
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
@@ -352,6 +355,7 @@ const PlatformOps nativePlatformOps = {
     .WaitForFrame = WaitForFramePeriod,
     .GetTicks = SdlGetTicks,
     .Sleep = SdlSleep,
+    .DescribeDice = SdlDescribeDice,
 };
 
 PlatformOps platformOps = nativePlatformOps;

@@ -43,6 +43,8 @@
 //   context is lost, swaps wait without spinning until it is back or a
 //   message comes, so that ESCAPE still ends the demo.
 // - The message box is a modal dialog in the page that the program waits on.
+// - What the picture shows is said in words too (Module.murvo.dice): the
+//   canvas's label, and what the dice rolled once they lie still.
 // - The screen is kept on with a wake lock where the browser grants one,
 //   asked for again whenever the page is shown again, and let go however
 //   the program ends.
@@ -119,6 +121,9 @@ EM_JS(void, WebWantedBufferSize, (int* width, int* height), {
 });
 EM_JS(void, WebListen, (int on), { Module.murvo.listen(on); });
 EM_JS(void, WebTellGraphics, (const char* event), { Module.murvo.graphics(UTF8ToString(event)); });
+EM_JS(void, WebDescribeDice, (int atRest, int firstFace, int secondFace), {
+    Module.murvo.dice(atRest, firstFace, secondFace);
+});
 
 void EnqueueWindowMessage(const WindowMessage& message, int press = 0)
 {
@@ -414,6 +419,7 @@ const PlatformOps nativePlatformOps = {
     .WaitForFrame = WaitForFramePeriod,
     .GetTicks = WebGetTicks,
     .Sleep = WebSleep,
+    .DescribeDice = WebDescribeDice,
 };
 
 PlatformOps platformOps = nativePlatformOps;

@@ -16,7 +16,7 @@ import { createWakeLock } from './wake_lock.mjs';
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
   const wakeLock = createWakeLock(nav, doc);
-  const status = createStatus(win, doc.getElementById('status'), canvas);
+  const status = createStatus(win, doc.getElementById('status'), canvas, doc.getElementById('dice-result'));
   offerUpdates(win, doc, nav);
   const presses = createPresses(canvas, program.press, program.focusLost);
   const focus = watchFocus(win, doc, function () {
@@ -51,6 +51,7 @@ export function createPage(module, win, doc, nav, program) {
     turns: createTurns(win),
     wakeLock,
     graphics: status.graphics,
+    dice: status.dice,
     dialog: (caption, text, icon) => showDialog(doc, caption, text, icon),
     listen(on) {
       presses.listen(on);

@@ -39,7 +39,7 @@ const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 test('the modules join into one script with nothing left of their import or export', () => {
   assert.doesNotMatch(script, /^\s*(import|export)\b/m);
   const { murvo } = load(() => new Promise(() => {}));
-  for (const part of ['run', 'fit', 'turns', 'wakeLock', 'graphics', 'dialog', 'listen', 'waitForWake', 'wake'])
+  for (const part of ['run', 'fit', 'turns', 'wakeLock', 'graphics', 'dice', 'dialog', 'listen', 'waitForWake', 'wake'])
     assert.ok(part in murvo, `Module.murvo.${part}`);
 });
 
