@@ -7,6 +7,7 @@
 import { showDialog } from './dialog.mjs';
 import { createFit } from './fit.mjs';
 import { watchFocus } from './focus.mjs';
+import { createFullScreen } from './full_screen.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
 import { createTurns } from './turns.mjs';
@@ -14,6 +15,7 @@ import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
+  const fullScreen = createFullScreen(win, doc);
   const wakeLock = createWakeLock(nav, doc);
   const status = createStatus(win, doc.getElementById('status'), canvas);
   const presses = createPresses(canvas, program.press, program.focusLost);
@@ -45,7 +47,7 @@ export function createPage(module, win, doc, nav, program) {
   }
   return {
     run,
-    fit: createFit(win, doc, canvas),
+    fit: createFit(win, doc, canvas, fullScreen),
     turns: createTurns(win),
     wakeLock,
     graphics: status.graphics,
