@@ -178,6 +178,15 @@ EM_BOOL OnContextRestored(int, const void*, void*)
     return EM_TRUE;
 }
 
+// The canvas's drawing buffer as WebGL made it, which the subset's back
+// buffer and copy take: a browser may make it smaller than the canvas asks.
+void DrawingBufferSize(int* width, int* height)
+{
+    *width = canvasWidth;
+    *height = canvasHeight;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), width, height);
+}
+
 // The swap's copy to the canvas, at the size the canvas should have now: a
 // new size is applied here, between frames, so that the canvas is never
 // shown cleared. The frame just drawn is stretched over the resized canvas,
@@ -186,16 +195,19 @@ void PresentAtCanvasSize()
 {
     int width = 0, height = 0;
     WebWantedBufferSize(&width, &height);
+    int drawingWidth = 0, drawingHeight = 0;
     if (width == canvasWidth && height == canvasHeight) {
-        PresentBackBuffer();
+        DrawingBufferSize(&drawingWidth, &drawingHeight);
+        PresentBackBuffer(drawingWidth, drawingHeight);
         return;
     }
     if (emscripten_set_canvas_element_size(canvasSelector, width, height) != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     canvasWidth = width;
     canvasHeight = height;
-    PresentBackBuffer();
-    ResizeBackBuffer();
+    DrawingBufferSize(&drawingWidth, &drawingHeight);
+    PresentBackBuffer(drawingWidth, drawingHeight);
+    ResizeBackBuffer(drawingWidth, drawingHeight);
     EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_SIZE, 0, width, height});
 }
 
@@ -304,7 +316,10 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
         return 0;
     if (handle == 0)
         return 1;
-    const int bound = BindFixedFunctionContext(handle, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
+    int width = 0, height = 0;
+    DrawingBufferSize(&width, &height);
+    const int bound =
+        BindFixedFunctionContext(handle, width, height, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
     YieldUntil(0.0);
     return bound;
 }

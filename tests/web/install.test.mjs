@@ -37,7 +37,7 @@ function nextRelease() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-next-'));
   fs.cpSync(dist, folder, { recursive: true });
   fs.appendFileSync(path.join(folder, 'index.html'), '<!-- next release -->\n');
-  for (const file of ['murvo.js', 'textures.js', 'full_screen.js'])
+  for (const file of ['murvo.js', 'textures.js'])
     fs.appendFileSync(path.join(folder, file), '\n// next release\n');
   execFileSync(webWorker, [folder, '99.0.0']);
   return folder;

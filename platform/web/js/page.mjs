@@ -7,6 +7,7 @@
 import { showDialog } from './dialog.mjs';
 import { createFit } from './fit.mjs';
 import { watchFocus } from './focus.mjs';
+import { createFullScreen } from './full_screen.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
 import { createTurns } from './turns.mjs';
@@ -15,6 +16,7 @@ import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
+  const fullScreen = createFullScreen(win, doc);
   const wakeLock = createWakeLock(nav, doc);
   const status = createStatus(win, doc.getElementById('status'), canvas, doc.getElementById('dice-result'));
   offerUpdates(win, doc, nav);
@@ -47,7 +49,7 @@ export function createPage(module, win, doc, nav, program) {
   }
   return {
     run,
-    fit: createFit(win, doc, canvas),
+    fit: createFit(win, doc, canvas, fullScreen),
     turns: createTurns(win),
     wakeLock,
     graphics: status.graphics,
