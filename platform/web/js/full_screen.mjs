@@ -6,8 +6,9 @@
 // on the drawing buffer), and a note on ESCAPE, which browsers keep for
 // leaving full screen; when full screen ends, the canvas fits the page
 // again. The page's fit asks `largestScale()` how far the canvas may grow
-// past the window's own size.
-export function createFullScreen(win, doc) {
+// past the window's own size; `refused` is called when the browser refuses
+// to fill the screen.
+export function createFullScreen(win, doc, refused) {
   const root = doc.documentElement;
   const button = doc.getElementById('full-screen');
   const enter = root.requestFullscreen || root.webkitRequestFullscreen;
@@ -27,12 +28,16 @@ export function createFullScreen(win, doc) {
 
   function toggle() {
     if (current()) {
-      exit.call(doc);
+      // Leaving fails only when full screen has already ended, which the
+      // change event tells.
+      const left = exit.call(doc);
+      if (left && left.catch)
+        left.catch(function () {});
     } else {
-      // A refusal (no user gesture, a policy) leaves the page as it is.
+      // A refusal (a policy, a frame not allowed) leaves the page as it is, and says so.
       const asked = enter.call(root);
       if (asked && asked.catch)
-        asked.catch(function () {});
+        asked.catch(function () { if (refused) refused(); });
     }
     // SPACE is the demo's: it must not press the button again.
     const canvas = doc.getElementById('canvas');

@@ -16,9 +16,9 @@ import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
-  const fullScreen = createFullScreen(win, doc);
   const wakeLock = createWakeLock(nav, doc);
   const status = createStatus(win, doc.getElementById('status'), canvas, doc.getElementById('dice-result'));
+  const fullScreen = createFullScreen(win, doc, status.fullScreenRefused);
   offerUpdates(win, doc, nav);
   const presses = createPresses(canvas, program.press, program.focusLost);
   const focus = watchFocus(win, doc, function () {

@@ -20,6 +20,7 @@ export const statusTexts = Object.freeze({
   restoring: 'The graphics were lost; restoring them\u2026',
   lostForGood: 'The graphics were lost and could not be restored. Reload the page to start the demo again.',
   ended: 'The demo has ended. Reload the page to start it again.',
+  fullScreenRefused: 'The browser did not let the page fill the screen; the demo goes on here.',
   error: (error) => 'The demo stopped with an error (' + error + '). Reload the page to start it again.',
   // The canvas's label, and what a throw rolled, by the pips each die shows
   // up (0 for a die that leans and shows none).
@@ -83,10 +84,16 @@ export function createStatus(win, line, canvas, region) {
       say(event === graphicsEvents.restored ? runningText() : statusTexts.lostForGood);
     }
   }
+  // Said on the line while the demo runs, until the line next changes.
+  function fullScreenRefused() {
+    if (running && !canvas.classList.contains('lost'))
+      say(statusTexts.fullScreenRefused);
+  }
   return {
     started,
     dice,
     graphics,
+    fullScreenRefused,
     ended: () => stopped(statusTexts.ended),
     failed: (error) => stopped(statusTexts.error(error)),
   };

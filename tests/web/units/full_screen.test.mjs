@@ -31,7 +31,10 @@ function fullScreenPage({ allowed = true, refuse = false } = {}) {
     fullScreenChanged(root);
     return Promise.resolve();
   };
-  doc.exitFullscreen = () => fullScreenChanged(null);
+  doc.exitFullscreen = () => {
+    fullScreenChanged(null);
+    return Promise.resolve();
+  };
   let resizes = 0;
   win.addEventListener('resize', () => { resizes += 1; });
   return { ...page, root, button, resizes: () => resizes, fullScreenChanged };
@@ -67,11 +70,13 @@ test('leaving by the browser\'s own key fits the page again', () => {
   assert.equal(page.button.title, 'Full screen');
 });
 
-test('a refused request changes nothing and raises nothing', async () => {
+test('a refused request changes nothing else and is said', async () => {
   const page = fullScreenPage({ refuse: true });
-  const fullScreen = createFullScreen(page.win, page.doc);
+  let refusals = 0;
+  const fullScreen = createFullScreen(page.win, page.doc, () => { refusals += 1; });
   page.button.dispatchEvent(new Event('click'));
   await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.equal(refusals, 1);
   assert.equal(fullScreen.largestScale(), 1);
   assert.equal(page.root.classList.contains('full-screen'), false);
   assert.equal(page.resizes(), 0);

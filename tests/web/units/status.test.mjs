@@ -107,3 +107,18 @@ test('the result outlasts a lost context, and nothing is said once the demo has 
   assert.equal(result.textContent, 'Rolled 4 and 4.');
   assert.equal(label(), 'Two dice at rest showing 4 and 4');
 });
+
+test('a refused full screen is said while the demo runs, never over a lost context or an end', () => {
+  const { status, text } = started();
+  status.fullScreenRefused();
+  assert.equal(text(), statusTexts.fullScreenRefused);
+  status.dice(1, 2, 6);
+  assert.equal(text(), 'Rolled 2 and 6. ' + statusTexts.keys);
+  status.graphics('lost');
+  status.fullScreenRefused();
+  assert.equal(text(), statusTexts.restoring);
+  status.graphics('restored');
+  status.ended();
+  status.fullScreenRefused();
+  assert.equal(text(), statusTexts.ended);
+});
