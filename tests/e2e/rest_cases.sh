@@ -8,6 +8,7 @@
 #                            (frames noted in $TMPDIR_E2E/presents), waits
 #                            for its window and sets $window; false if none
 #   program_pid              prints the id of the process that runs the program
+#   SEND_CLOSE               the Linux build's send_close
 
 # CPU time, in clock ticks, that process $1 and all its threads have used.
 cpu_ticks() {
@@ -31,9 +32,9 @@ expect_picture_again() {
         fail "$1: the picture differs by $(pixels_changed "$2" "$TMPDIR_E2E/again.ppm") pixels from the resting one"
 }
 
-# The dice at rest: 10 s of next to no CPU, then the window unmapped and
-# mapped again and resized and sized back, each time showing the resting
-# picture again; then SPACE throws, and the throw rests where it did.
+# The dice at rest: 10 s of next to no CPU; the window resized and sized
+# back shows the resting picture again; SPACE throws, and the throw rests
+# where it did; the window unmapped and mapped again shows it again.
 case_at_rest() {
     start_rest_window "at rest" || return
     local rest=$TMPDIR_E2E/rest.ppm pid
@@ -53,10 +54,6 @@ case_at_rest() {
     [ $((used * 10)) -le "$ticks_per_second" ] ||
         fail "at rest: $used ticks of CPU in 10 s, more than 1 % of a core"
 
-    xdotool windowunmap --sync "$window" || fail "at rest: xdotool could not unmap the window"
-    xdotool windowmap --sync "$window" || fail "at rest: xdotool could not map the window"
-    expect_picture_again "shown again" "$rest"
-
     xdotool windowsize --sync "$window" 400 300 || fail "at rest: xdotool could not resize the window"
     xdotool windowsize --sync "$window" 800 600 || fail "at rest: xdotool could not resize the window"
     poll 5 window_is 800x600 || fail "resized: the window is $(window_size), not 800x600"
@@ -70,7 +67,14 @@ case_at_rest() {
     wait_picture_stable "thrown again" "$TMPDIR_E2E/rest2.ppm" 60 &&
         { same_picture "$rest" "$TMPDIR_E2E/rest2.ppm" ||
             fail "thrown again: rests $(pixels_changed "$rest" "$TMPDIR_E2E/rest2.ppm") pixels away from the first throw"; }
-    quit_with_keys "at rest" Escape
+
+    xdotool windowunmap --sync "$window" || fail "at rest: xdotool could not unmap the window"
+    xdotool windowmap --sync "$window" || fail "at rest: xdotool could not map the window"
+    expect_picture_again "shown again" "$rest"
+    # Without a window manager, Wine's window takes no keys once it has
+    # been unmapped; a close request still reaches it.
+    "$SEND_CLOSE" "$window" || fail "at rest: send_close failed"
+    expect_exit_zero "at rest"
 }
 
 window_manager_running() {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Linux program at rest under a virtual X server: the cases of
 # rest_cases.sh.
-# Usage: rest_e2e.sh MURVO PRESENT_PROBE ASSETS CASE
+# Usage: rest_e2e.sh MURVO SEND_CLOSE PRESENT_PROBE ASSETS CASE
 set -u
-MURVO=$1 PROBE=$2 ASSETS=$3
+MURVO=$1 SEND_CLOSE=$2 PROBE=$3 ASSETS=$4
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/rest_cases.sh"
@@ -19,4 +19,4 @@ program_pid() {
     echo "$demo"
 }
 
-run_case "$4"
+run_case "$5"
