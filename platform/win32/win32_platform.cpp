@@ -78,9 +78,22 @@ WindowMessage ShellMessage(UINT message, WPARAM wParam, LPARAM lParam)
             translated.kind = WINDOW_MESSAGE_FOCUS_LOST;
         break;
     case WM_SIZE:
+        // Minimised, the window cannot be seen, and its 0 x 0 is no view.
+        if (wParam == SIZE_MINIMIZED) {
+            translated.kind = WINDOW_MESSAGE_HIDE;
+            break;
+        }
         translated.kind = WINDOW_MESSAGE_SIZE;
         translated.width = LOWORD(lParam);
         translated.height = HIWORD(lParam);
+        break;
+    case WM_SHOWWINDOW:
+        translated.kind = wParam ? WINDOW_MESSAGE_PAINT : WINDOW_MESSAGE_HIDE;
+        break;
+    case WM_PAINT:
+        // Sent when the window shows again after being covered, restored
+        // or shown.
+        translated.kind = WINDOW_MESSAGE_PAINT;
         break;
     default:
         break;
@@ -136,7 +149,19 @@ LRESULT CALLBACK Win32WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (TakeFullScreenKey(window, message, wParam, lParam))
         return 0;
     const WindowMessage translated = ShellMessage(message, wParam, lParam);
-    if (windowProcedure != nullptr && windowProcedure(reinterpret_cast<PlatformWindow*>(window), translated))
+    const bool handled =
+        windowProcedure != nullptr && windowProcedure(reinterpret_cast<PlatformWindow*>(window), translated);
+    // WM_PAINT comes for as long as the window is left invalid, and would
+    // wake a loop waiting for messages at once, every time: the region is
+    // validated here, whatever the procedure did. The frame drawn next
+    // shows the picture.
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (handled)
         return 0;
     return DefWindowProcA(window, message, wParam, lParam);
 }

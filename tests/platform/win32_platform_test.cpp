@@ -148,7 +148,11 @@ TEST_F(Win32Platform, EachMessageReachesTheProcedureTranslated)
         // A code outside the key table never indexes it.
         {WM_KEYDOWN, 0x1041, 0, {WINDOW_MESSAGE_KEYDOWN, 0, 0, 0}},
         {WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), {WINDOW_MESSAGE_SIZE, 0, 640, 480}},
-        {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_SIZE, 0, 0, 0}},
+        // Minimised, the window is hidden rather than 0 x 0.
+        {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_HIDE, 0, 0, 0}},
+        {WM_SHOWWINDOW, FALSE, 0, {WINDOW_MESSAGE_HIDE, 0, 0, 0}},
+        {WM_SHOWWINDOW, TRUE, 0, {WINDOW_MESSAGE_PAINT, 0, 0, 0}},
+        {WM_PAINT, 0, 0, {WINDOW_MESSAGE_PAINT, 0, 0, 0}},
         {WM_ACTIVATE, WA_INACTIVE, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
         {WM_ACTIVATE, WA_ACTIVE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
         {WM_KILLFOCUS, 0, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
@@ -177,6 +181,27 @@ TEST_F(Win32Platform, DefaultHandlingRunsOnlyWhenTheProcedureDeclines)
     handled = 0;
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A window left invalid would be sent WM_PAINT again and again, and a loop
+// waiting for messages would never wait: painting validates it, whether or
+// not the procedure handled the message.
+TEST_F(Win32Platform, PaintingLeavesTheWindowValid)
+{
+    // Only a shown window has a region to paint.
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    for (int procedureHandles : {1, 0}) {
+        SCOPED_TRACE(procedureHandles ? "handled" : "declined");
+        handled = procedureHandles;
+        received.clear();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        ASSERT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
+        UpdateWindow(hwnd);
+        EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].kind, WINDOW_MESSAGE_PAINT);
+    }
 }
 
 // The app's own window procedure: a key held as the focus leaves is let go.

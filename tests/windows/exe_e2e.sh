@@ -2,8 +2,9 @@
 # murvo.exe under Wine on a virtual X server, driven from outside as a user
 # would, one case a run: its window and ESCAPE, a close request, broken
 # textures with their boxes, the picture at rest against the Linux build's,
-# and the spacing of presented frames. Needs a Linux build folder for the
-# reference program and the X helpers (send_close, the present probe).
+# the spacing of presented frames, and the cases of rest_cases.sh. Needs a
+# Linux build folder for the reference program and the X helpers
+# (send_close, the present probe).
 # Boxes: a Wine message box is an X window named by its caption; its text is
 # read from Wine's "msgbox" trace, which logs it as the box opens.
 # Frames: the present probe notes the time of every image put to the X
@@ -15,6 +16,7 @@ MURVO_EXE=$1 LINUX_BUILD=$2 ASSETS=$3 PREFIX=$4
 MURVO=$LINUX_BUILD/murvo
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
+source "$here/../e2e/rest_cases.sh"
 send_close=$LINUX_BUILD/send_close
 probe=$LINUX_BUILD/tests/e2e/libpresent_probe.so
 
@@ -54,6 +56,17 @@ start_exe_window() {
 # without a window manager.
 find_window() {
     poll 60 viewable_window "$1"
+}
+
+# For the cases of rest_cases.sh.
+SEND_CLOSE=$send_close
+start_rest_window() {
+    start_exe_window "$1"
+}
+
+# Wine runs the program in the process it started, renamed for the program.
+program_pid() {
+    echo "$demo"
 }
 
 expect_exit_zero() {
