@@ -97,7 +97,10 @@ PlatformWindow* SdlCreateWindow(const char*, const char* title, int width, int h
                                 const PixelFormatRequest* format)
 {
     RequestGlAttributes(format);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    // High density: on a scaled display (Wayland's) the drawable has as many
+    // pixels as the screen shows, not the window's units stretched. X11 has
+    // no scale in SDL 2, and there the two sizes stay the same.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags | SDL_WINDOW_OPENGL);
     // A display without a GL visual that meets the request (an X server
     // without GLX, say) still gets its window; ChoosePixelFormat then says
@@ -150,9 +153,30 @@ int SdlDeleteContext(PlatformContext* context)
     return 1;
 }
 
+// The view is first set from the window's size, in units; where the
+// drawable has more pixels than that (a scaled display), the window
+// procedure hears of the drawable's size before the first frame, as it
+// does after a resize. Nothing is sent where the two are the same.
+void TellDrawableSize(SDL_Window* window)
+{
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (drawableWidth == width && drawableHeight == height)
+        return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = SDL_GetWindowID(window);
+    event.window.data1 = width;
+    event.window.data2 = height;
+    SDL_PushEvent(&event);
+}
+
 void SdlShowWindow(PlatformWindow* window)
 {
     SDL_ShowWindow(AsSdl(window));
+    TellDrawableSize(AsSdl(window));
     SDL_RaiseWindow(AsSdl(window));
     // The screen saver stays off while the demo runs; SDL has no per-request
     // message for it.
@@ -245,7 +269,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, WindowMessage* message)
     } else if (event.event == SDL_WINDOWEVENT_SHOWN || event.event == SDL_WINDOWEVENT_EXPOSED ||
                event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_MAXIMIZED) {
         message->kind = WINDOW_MESSAGE_PAINT;
-    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        // On another display the scale, and so the drawable, may differ.
         message->kind = WINDOW_MESSAGE_SIZE;
         message->width = event.data1;
         message->height = event.data2;
