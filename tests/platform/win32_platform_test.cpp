@@ -261,6 +261,23 @@ void Press(HWND window, const std::vector<Keystroke>& keystrokes)
 // F11 or Alt+Enter: the window covers its monitor without a frame, and
 // pressed again comes back where it was with its frame. The procedure sees
 // the sizes, never the keys; a key held down toggles once.
+// On a monitor of another DPI the window takes the rectangle the system
+// suggests, and the procedure hears of the new size.
+TEST_F(Win32Platform, DpiChangeTakesTheSuggestedRect)
+{
+    RECT suggested = {10, 20, 10 + 1216, 20 + 939};
+    received.clear();
+    EXPECT_EQ(SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    EXPECT_TRUE(SameRect(WindowRect(hwnd), suggested)) << Describe(WindowRect(hwnd));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    bool sized = false;
+    for (const WindowMessage& message : received)
+        sized = sized || (message.kind == WINDOW_MESSAGE_SIZE && message.width == client.right &&
+                          message.height == client.bottom);
+    EXPECT_TRUE(sized);
+}
+
 TEST_F(Win32Platform, FullScreenKeysCoverTheMonitorAndBringTheWindowBack)
 {
     const struct {

@@ -173,6 +173,33 @@ case_frame_spacing() {
     quit_with_keys "frames" Escape
 }
 
+# The display at 144 DPI (150 %), set in a prefix of the case's own: the
+# program, aware of the DPI, opens an 800 x 600 client area scaled to
+# 1200 x 900, and its resting picture fills it: the Linux build's at
+# 800 x 600 drawn larger, but for edges and texels.
+case_dpi_144() {
+    local linux=$TMPDIR_E2E/linux.ppm windows=$TMPDIR_E2E/windows.ppm
+    start_demo_window "Linux reference" || return
+    wait_picture_stable "Linux reference" "$linux" 30 || return
+    quit_with_keys "Linux reference" Escape
+    export WINEPREFIX=$PREFIX-dpi144
+    "$here/wine_prefix.sh" "$WINEPREFIX" || { fail "144 DPI: no Wine prefix"; return; }
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+        fail "144 DPI: the prefix's DPI could not be set"
+    "$wineserver" -w
+    start_exe_window "144 DPI" || return
+    poll 5 window_is 1200x900 || fail "144 DPI: the client area is $(window_size), not 1200x900"
+    if wait_picture_stable "144 DPI" "$windows" 30; then
+        convert "$linux" -resize 1200x900 "$TMPDIR_E2E/scaled.ppm"
+        local error
+        error=$(compare -metric RMSE "$TMPDIR_E2E/scaled.ppm" "$windows" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+        echo "144 DPI: RMSE against the Linux picture scaled up $error" >&2
+        awk -v e="${error:-1}" 'BEGIN { exit !(e < 0.08) }' ||
+            fail "144 DPI: the picture is not the 800 x 600 one drawn larger (RMSE ${error:-none})"
+    fi
+    quit_with_keys "144 DPI" Escape
+}
+
 # "3.bmp" broken by $1 (missing or truncated); the loader's box text $2 if
 # there is one, then the start-up failure box; exit 0.
 start_up_case() {
