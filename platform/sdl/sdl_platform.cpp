@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,9 +57,25 @@ void KeepHeapBetweenFrames()
     mallopt(M_TOP_PAD, 16 << 20);
 }
 
+// Before SDL's video starts. A session that offers Wayland gets a native
+// window there rather than one through XWayland, which desktops blur at
+// fractional scales; SDL_VIDEODRIVER, when the user set it, wins. The
+// window carries the desktop entry's name as its app id (Wayland) and
+// class (X11), which tie it to the menu entry and its icon; a class the
+// user set wins too.
+void ChooseVideoDriverAndName()
+{
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") != nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    SDL_SetHint(SDL_HINT_APP_NAME, MURVO_APP_ID);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", MURVO_APP_ID, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", MURVO_APP_ID, 0);
+}
+
 int SdlRegisterWindowClass(const char*, WindowProcedure procedure)
 {
     KeepHeapBetweenFrames();
+    ChooseVideoDriverAndName();
     // A close request must reach the window procedure as a message of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
