@@ -59,9 +59,8 @@ case_at_rest() {
     poll 5 window_is 800x600 || fail "resized: the window is $(window_size), not 800x600"
     expect_picture_again "resized" "$rest"
 
-    press_keys "$window" space
-    release_keys space
-    sleep 0.4
+    tap_space
+    sleep 0.3
     shot "$TMPDIR_E2E/thrown.ppm" || fail "SPACE at rest: no screenshot"
     same_picture "$rest" "$TMPDIR_E2E/thrown.ppm" && fail "SPACE at rest: the picture 400 ms later is the resting one"
     wait_picture_stable "thrown again" "$TMPDIR_E2E/rest2.ppm" 60 &&
@@ -77,13 +76,22 @@ case_at_rest() {
     expect_exit_zero "at rest"
 }
 
+# SPACE pressed as a finger does, for a tenth of a second. The loop reads
+# held keys once a frame, as it always has: a press let go before the next
+# frame is drawn (both taken in one go by a loop woken at rest) throws nothing.
+tap_space() {
+    press_keys "$window" space
+    sleep 0.1
+    release_keys space
+}
+
 window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
 }
 
 # Under a window manager, which minimises a window when asked: minimised in
-# mid-throw, the program presents nothing; restored, the throw goes on and
-# rests where a throw started afresh does.
+# mid-throw, the program presents nothing and uses next to no CPU; restored,
+# the throw goes on and rests where a throw started afresh does.
 case_minimized_in_a_throw() {
     openbox >/dev/null 2>&1 &
     local manager=$!
@@ -106,17 +114,20 @@ minimized_in_a_throw() {
     xdotool windowminimize --sync "$window" || { fail "minimised: xdotool could not minimise the window"; return; }
     # Frames already drawn may still reach the server.
     sleep 0.5
-    local hidden
+    local hidden pid before
+    pid=$(program_pid)
     hidden=$(frames_presented_so_far)
-    sleep 2
-    local presented=$(($(frames_presented_so_far) - hidden))
-    echo "minimised: $presented frames presented in 2 s" >&2
-    [ "$presented" -eq 0 ] || fail "minimised: $presented frames presented in 2 s"
+    before=$(cpu_ticks "$pid")
+    sleep 4
+    local presented=$(($(frames_presented_so_far) - hidden)) used=$(($(cpu_ticks "$pid") - before))
+    echo "minimised: $presented frames presented and $used ticks of CPU in 4 s" >&2
+    [ "$presented" -eq 0 ] || fail "minimised: $presented frames presented in 4 s"
+    # Nor is a frame drawn or the world stepped: at most 1 % of a core.
+    [ $((used * 25)) -le "$(getconf CLK_TCK)" ] || fail "minimised: $used ticks of CPU in 4 s, more than 1 % of a core"
     xdotool windowactivate --sync "$window" 2>/dev/null || fail "minimised: xdotool could not restore the window"
     local rest=$TMPDIR_E2E/rest.ppm
     wait_picture_stable "restored" "$rest" 60 || return
-    press_keys "$window" space
-    release_keys space
+    tap_space
     wait_picture_changed "restored, thrown again" "$rest" "$TMPDIR_E2E/thrown.ppm" 2
     wait_picture_stable "restored, thrown again" "$TMPDIR_E2E/rest2.ppm" 60 &&
         { same_picture "$rest" "$TMPDIR_E2E/rest2.ppm" ||
