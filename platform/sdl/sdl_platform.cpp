@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,9 +57,25 @@ void KeepHeapBetweenFrames()
     mallopt(M_TOP_PAD, 16 << 20);
 }
 
+// Before SDL's video starts. A session that offers Wayland gets a native
+// window there rather than one through XWayland, which desktops blur at
+// fractional scales; SDL_VIDEODRIVER, when the user set it, wins. The
+// window carries the desktop entry's name as its app id (Wayland) and
+// class (X11), which tie it to the menu entry and its icon; a class the
+// user set wins too.
+void ChooseVideoDriverAndName()
+{
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") != nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    SDL_SetHint(SDL_HINT_APP_NAME, MURVO_APP_ID);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", MURVO_APP_ID, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", MURVO_APP_ID, 0);
+}
+
 int SdlRegisterWindowClass(const char*, WindowProcedure procedure)
 {
     KeepHeapBetweenFrames();
+    ChooseVideoDriverAndName();
     // A close request must reach the window procedure as a message of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
@@ -97,7 +114,10 @@ PlatformWindow* SdlCreateWindow(const char*, const char* title, int width, int h
                                 const PixelFormatRequest* format)
 {
     RequestGlAttributes(format);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    // High density: on a scaled display (Wayland's) the drawable has as many
+    // pixels as the screen shows, not the window's units stretched. X11 has
+    // no scale in SDL 2, and there the two sizes stay the same.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags | SDL_WINDOW_OPENGL);
     // A display without a GL visual that meets the request (an X server
     // without GLX, say) still gets its window; ChoosePixelFormat then says
@@ -150,9 +170,30 @@ int SdlDeleteContext(PlatformContext* context)
     return 1;
 }
 
+// The view is first set from the window's size, in units; where the
+// drawable has more pixels than that (a scaled display), the window
+// procedure hears of the drawable's size before the first frame, as it
+// does after a resize. Nothing is sent where the two are the same.
+void TellDrawableSize(SDL_Window* window)
+{
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (drawableWidth == width && drawableHeight == height)
+        return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = SDL_GetWindowID(window);
+    event.window.data1 = width;
+    event.window.data2 = height;
+    SDL_PushEvent(&event);
+}
+
 void SdlShowWindow(PlatformWindow* window)
 {
     SDL_ShowWindow(AsSdl(window));
+    TellDrawableSize(AsSdl(window));
     SDL_RaiseWindow(AsSdl(window));
     // The screen saver stays off while the demo runs; SDL has no per-request
     // message for it.
@@ -267,7 +308,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, WindowMessage* message)
     } else if (event.event == SDL_WINDOWEVENT_SHOWN || event.event == SDL_WINDOWEVENT_EXPOSED ||
                event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_MAXIMIZED) {
         message->kind = WINDOW_MESSAGE_PAINT;
-    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        // On another display the scale, and so the drawable, may differ.
         message->kind = WINDOW_MESSAGE_SIZE;
         message->width = event.data1;
         message->height = event.data2;

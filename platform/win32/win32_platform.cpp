@@ -12,6 +12,10 @@
 //   paced by the renderer's own wait, not by the display's refresh.
 // - Message boxes carry the icon of their kind: error, exclamation,
 //   information, or none.
+// - The program draws at its monitor's DPI itself: it says so in its
+//   manifest (win32_resources.rc) and again at start, the window's client
+//   area is 800 x 600 scaled by the DPI (1200 x 900 at 150 %), and a window
+//   moved to a monitor of another DPI takes the size the system suggests.
 // - F11 and Alt+Enter toggle full screen, the window system's feature here:
 //   the window becomes a borderless popup over its monitor, and comes back
 //   with the style and placement it had. The window procedure sees neither
@@ -35,6 +39,7 @@ HICON classIcon = nullptr;                   // the registered class's icon, des
 HWND fullScreenWindow = nullptr;             // the window while it covers its monitor, else null
 LONG_PTR windowedStyle = 0;                  // its style before, restored when full screen ends
 WINDOWPLACEMENT windowedPlacement;           // its place before, restored with the style
+UINT createdDpi = 96;                         // the DPI the last window made was sized for
 
 const int iconResource = 401;
 
@@ -78,9 +83,22 @@ WindowMessage ShellMessage(UINT message, WPARAM wParam, LPARAM lParam)
             translated.kind = WINDOW_MESSAGE_FOCUS_LOST;
         break;
     case WM_SIZE:
+        // Minimised, the window cannot be seen, and its 0 x 0 is no view.
+        if (wParam == SIZE_MINIMIZED) {
+            translated.kind = WINDOW_MESSAGE_HIDE;
+            break;
+        }
         translated.kind = WINDOW_MESSAGE_SIZE;
         translated.width = LOWORD(lParam);
         translated.height = HIWORD(lParam);
+        break;
+    case WM_SHOWWINDOW:
+        translated.kind = wParam ? WINDOW_MESSAGE_PAINT : WINDOW_MESSAGE_HIDE;
+        break;
+    case WM_PAINT:
+        // Sent when the window shows again after being covered, restored
+        // or shown.
+        translated.kind = WINDOW_MESSAGE_PAINT;
         break;
     default:
         break;
@@ -131,12 +149,121 @@ bool TakeFullScreenKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The DPI functions by name: each is missing from some systems the
+// program runs on (the oldest ones have only SetProcessDPIAware).
+typedef BOOL(WINAPI* SetAwarenessContextFunction)(DPI_AWARENESS_CONTEXT context);
+typedef HRESULT(WINAPI* SetAwarenessFunction)(int awareness);
+typedef HRESULT(WINAPI* MonitorDpiFunction)(HMONITOR monitor, int kind, UINT* dpiX, UINT* dpiY);
+typedef BOOL(WINAPI* AdjustForDpiFunction)(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
+
+// The function of that name in `module`, or null; through an integer, as
+// a FARPROC is no function of any of these types.
+template <typename Function>
+Function Named(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<intptr_t>(GetProcAddress(module, name)));
+}
+
+template <typename Function>
+Function User32Function(const char* name)
+{
+    return Named<Function>(GetModuleHandleA("user32.dll"), name);
+}
+
+const int processPerMonitorDpiAware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
+const int effectiveDpi = 0;               // MDT_EFFECTIVE_DPI
+const UINT defaultDpi = 96;
+
+// Per monitor, version 2 where the system has it, else version 1, else the
+// system's DPI. A manifest that said so already makes the first call fail
+// with ERROR_ACCESS_DENIED: the awareness it set stays.
+void TakeDpiAwareness()
+{
+    const auto setContext =
+        User32Function<SetAwarenessContextFunction>("SetProcessDpiAwarenessContext");
+    if (setContext != nullptr) {
+        if (setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) || GetLastError() == ERROR_ACCESS_DENIED ||
+            setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
+            return;
+    }
+    // Windows 8.1 has the per-monitor awareness in shcore alone.
+    if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
+        const auto setAwareness = Named<SetAwarenessFunction>(shcore, "SetProcessDpiAwareness");
+        const bool taken = setAwareness != nullptr && SUCCEEDED(setAwareness(processPerMonitorDpiAware));
+        FreeLibrary(shcore);
+        if (taken)
+            return;
+    }
+    SetProcessDPIAware();
+}
+
+// The DPI of the monitor at the point `at`, or the screen's.
+UINT DpiAt(POINT at)
+{
+    UINT dpi = 0;
+    if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
+        const auto monitorDpi = Named<MonitorDpiFunction>(shcore, "GetDpiForMonitor");
+        UINT dpiY = 0;
+        if (monitorDpi == nullptr ||
+            FAILED(monitorDpi(MonitorFromPoint(at, MONITOR_DEFAULTTOPRIMARY), effectiveDpi, &dpi, &dpiY)))
+            dpi = 0;
+        FreeLibrary(shcore);
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        if (screen != nullptr) {
+            dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    return dpi > 0 ? dpi : defaultDpi;
+}
+
+// The outer rectangle whose client area is `client` at `dpi`: the frame is
+// drawn at that DPI too where the system can say how large it is then.
+void AdjustForDpi(RECT* client, DWORD style, DWORD exStyle, UINT dpi)
+{
+    const auto adjust = User32Function<AdjustForDpiFunction>("AdjustWindowRectExForDpi");
+    if (adjust == nullptr || !adjust(client, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(client, style, FALSE, exStyle);
+}
+
+// On a monitor of another DPI the system suggests a rectangle of the same
+// size in points; a window covering its monitor covers the new one.
+void TakeSuggestedRect(HWND window, const RECT* suggested)
+{
+    RECT rect = *suggested;
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    if (window == fullScreenWindow && GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        rect = monitor.rcMonitor;
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK Win32WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (TakeFullScreenKey(window, message, wParam, lParam))
         return 0;
+    // The size messages that follow reach the procedure.
+    if (message == WM_DPICHANGED) {
+        TakeSuggestedRect(window, reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    }
     const WindowMessage translated = ShellMessage(message, wParam, lParam);
-    if (windowProcedure != nullptr && windowProcedure(reinterpret_cast<PlatformWindow*>(window), translated))
+    const bool handled =
+        windowProcedure != nullptr && windowProcedure(reinterpret_cast<PlatformWindow*>(window), translated);
+    // WM_PAINT comes for as long as the window is left invalid, and would
+    // wake a loop waiting for messages at once, every time: the region is
+    // validated here, whatever the procedure did. The frame drawn next
+    // shows the picture.
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (handled)
         return 0;
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -144,6 +271,8 @@ LRESULT CALLBACK Win32WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 int Win32RegisterWindowClass(const char* className, WindowProcedure procedure)
 {
     appInstance = GetModuleHandleA(nullptr);
+    // Before any window exists, which would be made at the wrong scale.
+    TakeDpiAwareness();
     WNDCLASSA wc;
     std::memset(&wc, 0, sizeof wc);
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
@@ -183,11 +312,15 @@ int Win32UnregisterWindowClass(const char* className)
 PlatformWindow* Win32CreateWindow(const char* className, const char* title, int width, int height,
                                   const PixelFormatRequest*)
 {
-    // The outer size whose client area is width x height.
-    RECT windowRect = {0, 0, width, height};
+    // The outer size whose client area is width x height at 96 DPI, scaled
+    // to the DPI of the monitor the window opens on.
+    const UINT dpi = DpiAt(POINT{0, 0});
+    createdDpi = dpi;
+    RECT windowRect = {0, 0, MulDiv(width, static_cast<int>(dpi), static_cast<int>(defaultDpi)),
+                       MulDiv(height, static_cast<int>(dpi), static_cast<int>(defaultDpi))};
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
     const DWORD style = WS_OVERLAPPEDWINDOW;
-    AdjustWindowRectEx(&windowRect, style, FALSE, exStyle);
+    AdjustForDpi(&windowRect, style, exStyle, dpi);
     HWND window = CreateWindowExA(exStyle, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                   windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
                                   nullptr, nullptr, appInstance, nullptr);
@@ -313,6 +446,12 @@ int Win32DeleteContext(PlatformContext* context) { return wglDeleteContext(AsHgl
 void Win32ShowWindow(PlatformWindow* window)
 {
     ShowWindow(AsHwnd(window), SW_SHOW);
+    // The view is first set from the size asked for, at 96 DPI; on a scaled
+    // display the procedure hears of the client area's size before the
+    // first frame, as after a resize.
+    RECT client;
+    if (createdDpi != defaultDpi && GetClientRect(AsHwnd(window), &client))
+        PostMessageA(AsHwnd(window), WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     SetForegroundWindow(AsHwnd(window));
     SetFocus(AsHwnd(window));
 }

@@ -34,7 +34,9 @@ desktop_key() {
 
 case_control() {
     local field expected
-    for field in Package:murvo "Version:$VERSION" "Architecture:$arch" Section:games; do
+    # The plugin that draws a native Wayland window's title bar.
+    for field in Package:murvo "Version:$VERSION" "Architecture:$arch" Section:games \
+        Recommends:libdecor-0-plugin-1-cairo; do
         expected=${field#*:}
         [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "$expected" ] ||
             fail "control: ${field%%:*} is '$(dpkg-deb -f "$deb" "${field%%:*}")', not '$expected'"

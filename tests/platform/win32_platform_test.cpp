@@ -148,7 +148,11 @@ TEST_F(Win32Platform, EachMessageReachesTheProcedureTranslated)
         // A code outside the key table never indexes it.
         {WM_KEYDOWN, 0x1041, 0, {WINDOW_MESSAGE_KEYDOWN, 0, 0, 0}},
         {WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), {WINDOW_MESSAGE_SIZE, 0, 640, 480}},
-        {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_SIZE, 0, 0, 0}},
+        // Minimised, the window is hidden rather than 0 x 0.
+        {WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), {WINDOW_MESSAGE_HIDE, 0, 0, 0}},
+        {WM_SHOWWINDOW, FALSE, 0, {WINDOW_MESSAGE_HIDE, 0, 0, 0}},
+        {WM_SHOWWINDOW, TRUE, 0, {WINDOW_MESSAGE_PAINT, 0, 0, 0}},
+        {WM_PAINT, 0, 0, {WINDOW_MESSAGE_PAINT, 0, 0, 0}},
         {WM_ACTIVATE, WA_INACTIVE, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
         {WM_ACTIVATE, WA_ACTIVE, 0, {WINDOW_MESSAGE_OTHER, 0, 0, 0}},
         {WM_KILLFOCUS, 0, 0, {WINDOW_MESSAGE_FOCUS_LOST, 0, 0, 0}},
@@ -177,6 +181,27 @@ TEST_F(Win32Platform, DefaultHandlingRunsOnlyWhenTheProcedureDeclines)
     handled = 0;
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A window left invalid would be sent WM_PAINT again and again, and a loop
+// waiting for messages would never wait: painting validates it, whether or
+// not the procedure handled the message.
+TEST_F(Win32Platform, PaintingLeavesTheWindowValid)
+{
+    // Only a shown window has a region to paint.
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    for (int procedureHandles : {1, 0}) {
+        SCOPED_TRACE(procedureHandles ? "handled" : "declined");
+        handled = procedureHandles;
+        received.clear();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        ASSERT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
+        UpdateWindow(hwnd);
+        EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].kind, WINDOW_MESSAGE_PAINT);
+    }
 }
 
 // The app's own window procedure: a key held as the focus leaves is let go.
@@ -236,6 +261,23 @@ void Press(HWND window, const std::vector<Keystroke>& keystrokes)
 // F11 or Alt+Enter: the window covers its monitor without a frame, and
 // pressed again comes back where it was with its frame. The procedure sees
 // the sizes, never the keys; a key held down toggles once.
+// On a monitor of another DPI the window takes the rectangle the system
+// suggests, and the procedure hears of the new size.
+TEST_F(Win32Platform, DpiChangeTakesTheSuggestedRect)
+{
+    RECT suggested = {10, 20, 10 + 1216, 20 + 939};
+    received.clear();
+    EXPECT_EQ(SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    EXPECT_TRUE(SameRect(WindowRect(hwnd), suggested)) << Describe(WindowRect(hwnd));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    bool sized = false;
+    for (const WindowMessage& message : received)
+        sized = sized || (message.kind == WINDOW_MESSAGE_SIZE && message.width == client.right &&
+                          message.height == client.bottom);
+    EXPECT_TRUE(sized);
+}
+
 TEST_F(Win32Platform, FullScreenKeysCoverTheMonitorAndBringTheWindowBack)
 {
     const struct {

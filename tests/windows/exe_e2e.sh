@@ -2,8 +2,9 @@
 # murvo.exe under Wine on a virtual X server, driven from outside as a user
 # would, one case a run: its window and ESCAPE, a close request, broken
 # textures with their boxes, the picture at rest against the Linux build's,
-# and the spacing of presented frames. Needs a Linux build folder for the
-# reference program and the X helpers (send_close, the present probe).
+# the spacing of presented frames, and the cases of rest_cases.sh. Needs a
+# Linux build folder for the reference program and the X helpers
+# (send_close, the present probe).
 # Boxes: a Wine message box is an X window named by its caption; its text is
 # read from Wine's "msgbox" trace, which logs it as the box opens.
 # Frames: the present probe notes the time of every image put to the X
@@ -15,6 +16,7 @@ MURVO_EXE=$1 LINUX_BUILD=$2 ASSETS=$3 PREFIX=$4
 MURVO=$LINUX_BUILD/murvo
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
+source "$here/../e2e/rest_cases.sh"
 send_close=$LINUX_BUILD/send_close
 probe=$LINUX_BUILD/tests/e2e/libpresent_probe.so
 
@@ -54,6 +56,17 @@ start_exe_window() {
 # without a window manager.
 find_window() {
     poll 60 viewable_window "$1"
+}
+
+# For the cases of rest_cases.sh.
+SEND_CLOSE=$send_close
+start_rest_window() {
+    start_exe_window "$1"
+}
+
+# Wine runs the program in the process it started, renamed for the program.
+program_pid() {
+    echo "$demo"
 }
 
 expect_exit_zero() {
@@ -158,6 +171,33 @@ case_frame_spacing() {
         awk -v s="$shortest" 'BEGIN { exit !(s >= 22.0) }' || fail "frames: a period of $shortest ms"
     fi
     quit_with_keys "frames" Escape
+}
+
+# The display at 144 DPI (150 %), set in a prefix of the case's own: the
+# program, aware of the DPI, opens an 800 x 600 client area scaled to
+# 1200 x 900, and its resting picture fills it: the Linux build's at
+# 800 x 600 drawn larger, but for edges and texels.
+case_dpi_144() {
+    local linux=$TMPDIR_E2E/linux.ppm windows=$TMPDIR_E2E/windows.ppm
+    start_demo_window "Linux reference" || return
+    wait_picture_stable "Linux reference" "$linux" 30 || return
+    quit_with_keys "Linux reference" Escape
+    export WINEPREFIX=$PREFIX-dpi144
+    "$here/wine_prefix.sh" "$WINEPREFIX" || { fail "144 DPI: no Wine prefix"; return; }
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+        fail "144 DPI: the prefix's DPI could not be set"
+    "$wineserver" -w
+    start_exe_window "144 DPI" || return
+    poll 5 window_is 1200x900 || fail "144 DPI: the client area is $(window_size), not 1200x900"
+    if wait_picture_stable "144 DPI" "$windows" 30; then
+        convert "$linux" -resize 1200x900 "$TMPDIR_E2E/scaled.ppm"
+        local error
+        error=$(compare -metric RMSE "$TMPDIR_E2E/scaled.ppm" "$windows" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+        echo "144 DPI: RMSE against the Linux picture scaled up $error" >&2
+        awk -v e="${error:-1}" 'BEGIN { exit !(e < 0.08) }' ||
+            fail "144 DPI: the picture is not the 800 x 600 one drawn larger (RMSE ${error:-none})"
+    fi
+    quit_with_keys "144 DPI" Escape
 }
 
 # "3.bmp" broken by $1 (missing or truncated); the loader's box text $2 if
