@@ -33,12 +33,14 @@ mkdir -p "$work/made/page"
 echo deb >"$work/made/murvo_${version}_amd64.deb"
 echo arm >"$work/made/murvo_${version}_arm64.deb"
 echo exe >"$work/made/murvo-$version-windows-x64.zip"
+echo msi >"$work/made/murvo-$version-windows-x64.msi"
 echo '<html>' >"$work/made/page/index.html"
-for target in deb arm64 windows web; do
+for target in deb arm64 windows msi web; do
     case $target in
         deb) made=$work/made/murvo_${version}_amd64.deb ;;
         arm64) made=$work/made/murvo_${version}_arm64.deb ;;
         windows) made=$work/made/murvo-$version-windows-x64.zip ;;
+        msi) made=$work/made/murvo-$version-windows-x64.msi ;;
         web) made=$work/made/page ;;
     esac
     printf '#!/bin/sh\n[ %s != deb ] || sleep 1\necho %s\n' "$target" "'$made'" >"$work/$target"
@@ -48,7 +50,7 @@ done
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key "Release Test <release@example.org>" ed25519 sign never 2>/dev/null
 MURVO_SIGNING_KEY=release@example.org MURVO_BUILD_DEB=$work/deb MURVO_BUILD_ARM64=$work/arm64 \
-    MURVO_BUILD_WINDOWS=$work/windows MURVO_BUILD_WEB=$work/web \
+    MURVO_BUILD_WINDOWS=$work/windows MURVO_BUILD_MSI=$work/msi MURVO_BUILD_WEB=$work/web \
     "$tree/release/check-reproducible.sh" "$work/check" >"$work/out" 2>&1 ||
     fail "check-reproducible failed with a key set: $(cat "$work/out")"
 grep -q "both releases are made unsigned" "$work/out" || fail "it does not say that the releases are unsigned: $(cat "$work/out")"
