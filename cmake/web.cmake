@@ -37,8 +37,8 @@ target_link_options(murvo PRIVATE
   --shell-file ${webShell}
   -Oz
   -fno-exceptions
-  # The main loop runs as written; the platform's sleep, swap, clock and
-  # message box suspend it to give the browser its turns.
+  # The main loop runs as written; the platform's frame wait, message
+  # wait, clock and message box suspend it to give the browser its turns.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_REMOVE=[${asyncifyRemove}]"
@@ -63,7 +63,7 @@ target_link_options(murvo PRIVATE
 
 # The page's JavaScript modules joined into one script that the program
 # runs before it starts, as Module.murvo.
-set(pageModules dialog fit focus page presses status turns wake_lock)
+set(pageModules dialog fit focus frames page presses status wake_lock)
 set(pageModuleFiles "")
 foreach(module ${pageModules})
   list(APPEND pageModuleFiles ${PROJECT_SOURCE_DIR}/platform/web/js/${module}.mjs)

@@ -6,10 +6,10 @@
 // (`focusLost()`).
 import { showDialog } from './dialog.mjs';
 import { createFit } from './fit.mjs';
+import { createFrames } from './frames.mjs';
 import { watchFocus } from './focus.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
-import { createTurns } from './turns.mjs';
 import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
@@ -21,7 +21,8 @@ export function createPage(module, win, doc, nav, program) {
     presses.forget();
     program.focusLost();
   });
-  // A swap waiting for a lost context, resumed by `wake`.
+  // A program waiting for a message (at rest, or in a swap waiting for a
+  // lost context), resumed by `wake`.
   let waiting = null;
   // An abort ends the program without its promise settling first.
   module.onAbort = function () { wakeLock.end(); };
@@ -46,7 +47,7 @@ export function createPage(module, win, doc, nav, program) {
   return {
     run,
     fit: createFit(win, doc, canvas),
-    turns: createTurns(win),
+    frames: createFrames(win),
     wakeLock,
     graphics: status.graphics,
     dialog: (caption, text, icon) => showDialog(doc, caption, text, icon),

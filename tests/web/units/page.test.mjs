@@ -11,7 +11,7 @@ import vm from 'node:vm';
 import { pointer, stubNavigator, stubPage } from './stub_dom.mjs';
 
 const js = new URL('../../../platform/web/js/', import.meta.url).pathname;
-const modules = ['dialog', 'fit', 'focus', 'page', 'presses', 'status', 'turns', 'wake_lock'];
+const modules = ['dialog', 'fit', 'focus', 'frames', 'page', 'presses', 'status', 'wake_lock'];
 
 function joined() {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-page-')), 'murvo_page.js');
@@ -39,7 +39,7 @@ const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 test('the modules join into one script with nothing left of their import or export', () => {
   assert.doesNotMatch(script, /^\s*(import|export)\b/m);
   const { murvo } = load(() => new Promise(() => {}));
-  for (const part of ['run', 'fit', 'turns', 'wakeLock', 'graphics', 'dialog', 'listen', 'waitForWake', 'wake'])
+  for (const part of ['run', 'fit', 'frames', 'wakeLock', 'graphics', 'dialog', 'listen', 'waitForWake', 'wake'])
     assert.ok(part in murvo, `Module.murvo.${part}`);
 });
 
