@@ -6,12 +6,15 @@ void StopFrameClock(FrameClock* clock)
     clock->framesInAnimationFrame = 0;
 }
 
+bool NextFrameDueHere(const FrameClock& clock)
+{
+    return clock.running && clock.framesInAnimationFrame > 0 && clock.framesInAnimationFrame < framesPerAnimationFrame &&
+           clock.frameTime + frameSlack >= clock.due;
+}
+
 bool PresentInThisAnimationFrame(FrameClock* clock)
 {
-    if (!clock->running || clock->framesInAnimationFrame == 0 ||
-        clock->framesInAnimationFrame >= framesPerAnimationFrame)
-        return false;
-    if (clock->frameTime + frameSlack < clock->due)
+    if (!NextFrameDueHere(*clock))
         return false;
     clock->due += framePeriod;
     ++clock->framesInAnimationFrame;
@@ -38,4 +41,7 @@ void TurnTaken(FrameClock* clock, double now)
     clock->framesInAnimationFrame = 0;
 }
 
-bool TurnDueAtTicks(const FrameClock& clock, double now) { return now - clock.lastTurn > longestRun; }
+bool TurnDueAtTicks(const FrameClock& clock, double now)
+{
+    return clock.framesInAnimationFrame == 0 && now - clock.lastTurn > longestRun;
+}

@@ -23,7 +23,8 @@ constexpr double frameSlack = 2.0;
 // longer still: the world then goes slower instead.
 constexpr int framesPerAnimationFrame = 2;
 // A program that runs longer than this outside an animation frame gives
-// the browser a turn from the clock, so the page keeps taking input.
+// the browser a turn from the clock, so the page keeps taking input while
+// it starts. In an animation frame it takes none: its frame is one task.
 constexpr double longestRun = 8.0;
 
 struct FrameClock {
@@ -38,9 +39,12 @@ struct FrameClock {
 // box, the graphics): the next frame is presented at the next animation
 // frame and the steps go on from there; nothing is made up.
 void StopFrameClock(FrameClock* clock);
+// Whether the next frame is due in the animation frame the program runs in
+// already, and may be presented there: up to framesPerAnimationFrame.
+bool NextFrameDueHere(const FrameClock& clock);
 // Whether the frame just drawn is presented in the animation frame the
-// program runs in, without waiting for the next: only when it is due there
-// already, and up to framesPerAnimationFrame. Counts it when it is.
+// program runs in, without waiting for the next (NextFrameDueHere). Counts
+// it when it is.
 bool PresentInThisAnimationFrame(FrameClock* clock);
 // The earliest time of an animation frame that may present the frame just drawn.
 double PresentNotBefore(const FrameClock& clock);

@@ -414,6 +414,13 @@ void WebSwapBuffers(PlatformDC*)
         TurnTaken(&frameClock, emscripten_get_now());
     } else {
         PresentAtCanvasSize();
+        // The browser takes the frame when the animation frame ends, and
+        // the GPU draws the next only after it: the next frame is drawn in a
+        // task of its own, one timer's turn later, so the frame is shown and
+        // input taken before it. A frame due in this animation frame already
+        // is drawn and presented in it.
+        if (!NextFrameDueHere(frameClock))
+            TakeTurn();
     }
     // A press the program has now had for a swap may be released.
     if (LatchSwap(&pressLatch))

@@ -161,7 +161,9 @@ TEST(FrameClock, AMissedAnimationFrameIsMadeUpInTheNext)
     EXPECT_DOUBLE_EQ(PresentNotBefore(clock), 1000.0 + framePeriod - frameSlack);
     // The frame due at 1022 waits until 1050: the next is due already.
     AnimationFrameBegan(&clock, 1050.0, 1050.0);
+    EXPECT_TRUE(NextFrameDueHere(clock));
     EXPECT_TRUE(PresentInThisAnimationFrame(&clock));
+    EXPECT_FALSE(NextFrameDueHere(clock));
     EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
     EXPECT_DOUBLE_EQ(clock.due, 1000.0 + 3 * framePeriod);
 }
@@ -183,18 +185,22 @@ TEST(FrameClock, AfterAWaitOrAHiddenPageTheStepsGoOnFromTheNextAnimationFrame)
     EXPECT_DOUBLE_EQ(clock.due, 11003.0 + framePeriod);
 }
 
-TEST(FrameClock, TurnsAfterALongRunAndNoMoreFramesInAnAnimationFrameLeft)
+TEST(FrameClock, TurnsAfterALongRunOutsideAnimationFramesOnly)
 {
     FrameClock clock{};
-    AnimationFrameBegan(&clock, 1000.0, 1001.0);
-    EXPECT_FALSE(TurnDueAtTicks(clock, 1001.0 + longestRun));
-    EXPECT_TRUE(TurnDueAtTicks(clock, 1001.1 + longestRun));
-    // The program ran on in a turn of its own: it is no longer in the
-    // animation frame, and a frame due already waits for the next one.
+    TurnTaken(&clock, 1000.0);
+    EXPECT_FALSE(TurnDueAtTicks(clock, 1000.0 + longestRun));
+    EXPECT_TRUE(TurnDueAtTicks(clock, 1000.1 + longestRun));
+    // A frame is one task, however long it runs.
+    AnimationFrameBegan(&clock, 1020.0, 1021.0);
+    EXPECT_FALSE(TurnDueAtTicks(clock, 1100.0));
+    // A wait for a message ends the animation frame: a due frame then waits
+    // for the next one.
     clock.due = 1000.0;
-    TurnTaken(&clock, 1010.0);
+    StopFrameClock(&clock);
+    TurnTaken(&clock, 1110.0);
     EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
-    EXPECT_FALSE(TurnDueAtTicks(clock, 1018.0));
+    EXPECT_TRUE(TurnDueAtTicks(clock, 1120.0));
 }
 
 }  // namespace
