@@ -195,8 +195,10 @@ async function launchWebKit() {
 }
 
 // What a case may need beyond the common API, and why an engine cannot:
-// - framePacing: the browser gives the program its turns on time, so that
-//   frames come at the program's own pace, 23 ms apart;
+// - framePacing: the browser's animation frames come on time, so that the
+//   page presents its frames 45 a second;
+// - hide: another tab can be put in front of the page, which is then hidden;
+// - pageTimers: the page's own timers can be counted (the driver sets none);
 // - touch: pointerDown('touch', ...) reaches the page as a touch
 //   (pointerType "touch" and touch events); mouse buttons work everywhere.
 export const engines = [
@@ -214,6 +216,8 @@ export const engines = [
       framePacing: 'WebKitGTK\'s rendering updates take 15-40 ms on Mesa\'s software renderer, ' +
                    'and the program resumes from its waits only after them',
       touch: 'WebKitWebDriver on WebKitGTK sends touch actions as a mouse (pointerType "mouse", no touch events)',
+      hide: 'WebKitWebDriver opens a new tab as a window of its own: the page stays visible',
+      pageTimers: 'WebKitWebDriver sets a timer in the page for each script it runs there',
     },
   },
 ];
