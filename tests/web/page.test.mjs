@@ -144,29 +144,22 @@ for (const engine of selectedEngines()) {
         assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
       });
 
-      // Presents over 200 frames, with their figures: taken by the first of
-      // the two cases below, read by both.
-      let span, figures;
+      // How many frames a second the page shows is the machine's and the
+      // display's (bench/web_cost.mjs measures it); what is held is that it
+      // never shows them faster than the world steps.
       test('frames never come faster than the steps: 200 take at least 199 steps\' time', async () => {
         const start = await visit.evaluate(() => window.murvoPresents.length);
         await waitForFrames(visit, 200, await frameCount(visit));
         const presents = await visit.evaluate((first) => window.murvoPresents.slice(first, first + 200), start);
         const gaps = presents.slice(1).map((time, index) => time - presents[index]).sort((a, b) => a - b);
-        span = presents.at(-1) - presents[0];
-        figures = `${(199000 / span).toFixed(1)} frames a second; gaps median ${percentile(gaps, 0.5).toFixed(2)} ms, ` +
+        const span = presents.at(-1) - presents[0];
+        const figures = `${(199000 / span).toFixed(1)} frames a second; gaps median ${percentile(gaps, 0.5).toFixed(2)} ms, ` +
                   `99th percentile ${percentile(gaps, 0.99).toFixed(2)} ms, longest ${gaps.at(-1).toFixed(2)} ms`;
         console.log(`${engine.name} frames: ${figures}`);
         // Each frame is presented in the first animation frame at or after
         // its due time (less 2 ms), and the due times are 1/45 s apart: the
         // first frame may be late by up to two steps' time, no frame early.
         assert.ok(span >= 199 * framePeriod - 2 * framePeriod - 2, `frames faster than the steps: ${figures}`);
-      });
-
-      test('frames are presented 45 a second', { skip: skipUnless(engine, 'framePacing') }, () => {
-        assert.ok(span, 'needs the frames');
-        // A busy machine only makes frames late; a display slower than the
-        // steps, or a missed animation frame, is made up in the next one.
-        assert.ok(span <= 199 * 23.5, `fewer than 42.5 frames a second: ${figures}`);
       });
 
       test('the dice come to rest as in the Linux build', async () => {
