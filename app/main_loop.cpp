@@ -2,6 +2,7 @@
 
 #include "app/render_window.h"
 #include "image/bmp_loader.h"
+#include "scene/face_up.h"
 #include "scene/frame_renderer.h"
 #include "scene/physics_world.h"
 #include "scene/scene_init.h"
@@ -11,6 +12,10 @@
 const char windowTitle[] = "-=Murvo=- Press SPACE to restart";
 
 namespace {
+
+// What the platform was last told the presented picture shows: 1 the dice
+// at rest, 0 the dice moving, -1 nothing yet. Written by the loop.
+int toldAtRest = -1;
 
 // The loader's failures appear over whichever window has the focus, in a
 // plain box without an icon or an alert sound.
@@ -35,6 +40,21 @@ bool NothingToDraw()
     return !pictureStale && PhysicsWorldAtRest() && !keyDown[VIRTUAL_KEY_ESCAPE] && !keyDown[VIRTUAL_KEY_SPACE];
 }
 
+// Tells the platform when the frame just presented shows the dice at rest
+// where the last showed them moving, or the other way round; at rest, with
+// the face each shows up.
+void TellWhatThePictureShows()
+{
+    const int atRest = simulator != nullptr && PhysicsWorldAtRest();
+    if (atRest == toldAtRest)
+        return;
+    toldAtRest = atRest;
+    int faces[2] = {0, 0};
+    for (int i = 0; atRest && i < 2; ++i)
+        faces[i] = DieFaceUp(dieBodies[i]->GetTransform());
+    platformOps.DescribeDice(atRest, faces[0], faces[1]);
+}
+
 }  // namespace
 
 int RestartScene()
@@ -54,6 +74,7 @@ int RunDemo()
     if (!OpenRenderWindow(windowTitle, 800, 600, 16))
         return 0;
 
+    toldAtRest = -1;
     int done = 0;
     QueuedMessage msg;
     while (!done) {
@@ -79,6 +100,7 @@ int RunDemo()
         }
         platformOps.SwapBuffers(windowDC);
         pictureStale = 0;
+        TellWhatThePictureShows();
         if (keyDown[VIRTUAL_KEY_SPACE]) {
             RestartScene();
             // The new world's picture has not been shown.

@@ -1,7 +1,9 @@
 // The program's one loop: open the window, handle one message at a time,
 // draw a frame whenever the queue is empty and there is something new to
 // show, watch ESCAPE and SPACE, close. With the dice at rest and the
-// picture shown, or the window hidden, it waits for the next message.
+// picture shown, or the window hidden, it waits for the next message. The
+// platform hears whenever the picture presented goes from the dice moving
+// to at rest (with the faces they show) or back.
 #pragma once
 
 extern const char windowTitle[];

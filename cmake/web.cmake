@@ -62,20 +62,19 @@ target_link_options(murvo PRIVATE
 )
 
 # The page's JavaScript modules joined into one script that the program
-# runs before it starts, as Module.murvo.
-set(pageModules dialog fit focus frames page presses status wake_lock)
-set(pageModuleFiles "")
-foreach(module ${pageModules})
-  list(APPEND pageModuleFiles ${PROJECT_SOURCE_DIR}/platform/web/js/${module}.mjs)
-endforeach()
+# runs before it starts, as Module.murvo: page.mjs and what it imports, in
+# turn; the joiner names the files it read in a depfile, so a change to any
+# of them joins again.
 set(pageScript ${CMAKE_BINARY_DIR}/murvo_page.js)
 find_program(MURVO_NODE NAMES node nodejs REQUIRED)
 add_custom_command(
   OUTPUT ${pageScript}
   COMMAND ${MURVO_NODE} ${PROJECT_SOURCE_DIR}/platform/web/join_modules.mjs ${pageScript}
-          ${PROJECT_SOURCE_DIR}/platform/web/js/connect.js ${pageModuleFiles}
+          ${PROJECT_SOURCE_DIR}/platform/web/js/connect.js ${PROJECT_SOURCE_DIR}/platform/web/js/page.mjs
+          --depfile ${pageScript}.d
   DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/join_modules.mjs ${PROJECT_SOURCE_DIR}/platform/web/js/connect.js
-          ${pageModuleFiles}
+          ${PROJECT_SOURCE_DIR}/platform/web/js/page.mjs
+  DEPFILE ${pageScript}.d
   COMMENT "Joining the page's modules"
   VERBATIM)
 add_custom_target(murvo_page_script DEPENDS ${pageScript})

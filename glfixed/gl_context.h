@@ -1,14 +1,9 @@
 // One OpenGL 1.1 context of the fixed-function subset, over a device
 // (device.h). The context holds all of GL's meaning: the state the program
 // sets, its validation and the errors GL raises at the call, texture names
-// and the images given to them. It makes no device call of its own accord:
-// draws and clears are queued with the state they take, and reach the
-// device together (one upload of the frame's vertices, the state applied
-// only where it differs from what the device was last given) when the
-// frame is presented, finished or flushed, or before anything they depend
-// on changes. A loss or a present forgets what the device was given, so a
-// restore is only "make the objects, upload the kept images" and the state
-// follows as on every frame.
+// and the images given to them. It makes no device call of its own: its
+// draws and clears, and the texture work they depend on, go through its
+// submission (submission.h), which decides when they reach the device.
 //
 // The subset and its limits:
 // - primitives GL_QUADS and GL_TRIANGLES; vertices, normals, one texture
@@ -27,55 +22,30 @@
 
 #include "glfixed/device.h"
 #include "glfixed/fixed_function_state.h"
+#include "glfixed/submission.h"
 
 #include <GL/gl.h>
 
 #include <vector>
 
-// A draw or clear waiting for the device, with the state it takes.
-struct QueuedCommand {
-    RasterState state;
-    // 0 for a draw.
-    GLbitfield clearMask;
-    DeviceTexture texture;
-    int first;
-    int count;
-};
-
 struct GlContext {
-    GlDevice* device = nullptr;
     FixedFunctionState state;
     RasterState raster;
     GLint unpackAlignment = 4;
     GLint packAlignment = 4;
     // The first error not yet read.
     GLenum pendingError = GL_NO_ERROR;
-    int depthBits = 0;
-    int stencilBits = 0;
-    int maxTextureSize = 0;
-    // Set from a loss until the device's objects are made again; calls
-    // change only the state kept here meanwhile.
-    bool lost = false;
-    // Set once a frame has been drawn into the back buffer since it was
-    // made: a back buffer just made (after a loss, at a new size) is not shown.
-    bool backBufferDrawn = false;
-    // Set when the back buffer could not take the canvas's new size.
-    bool resizeWanted = false;
-    // What the device was last given; unknown after a start, loss or present.
-    RasterState applied;
-    bool appliedKnown = false;
-    // The frame's draws and clears not yet sent, with their vertices.
-    std::vector<OutputVertex> frameVertices;
-    std::vector<QueuedCommand> commands;
+    Submission submission;
+    // The triangles of the primitive being ended.
     std::vector<OutputVertex> triangles;
 };
 
 namespace recorder {
 
 // A context new to `device`, from GL's initial state, with the device's
-// objects made and the viewport over its back buffer. False when the
-// device's objects cannot be made.
-bool Start(GlContext& gl, GlDevice& device, int depthBits, int stencilBits);
+// objects made, a back buffer of the canvas's size `width` x `height` and
+// the viewport over it. False when the device's objects cannot be made.
+bool Start(GlContext& gl, GlDevice& device, int depthBits, int stencilBits, int width, int height);
 // The device lost its context: its objects are gone, and the context keeps
 // everything to make them again.
 void Lose(GlContext& gl);
@@ -83,9 +53,10 @@ void Lose(GlContext& gl);
 // with its kept image. False when that fails; the context stays lost.
 bool Restore(GlContext& gl);
 // The canvas has a new size: the back buffer takes it.
-bool ResizeBackBuffer(GlContext& gl);
-// The frame drawn so far is sent and copied to the canvas.
-void PresentBackBuffer(GlContext& gl);
+bool ResizeBackBuffer(GlContext& gl, int width, int height);
+// The frame drawn so far is sent and copied to the canvas, which is
+// `width` x `height` now.
+void PresentBackBuffer(GlContext& gl, int width, int height);
 
 void Begin(GlContext& gl, GLenum mode);
 void End(GlContext& gl);

@@ -25,14 +25,14 @@ void RecordingDevice::Record(const std::string& call)
 
 bool RecordingDevice::Lost() { return lost; }
 
-bool RecordingDevice::Start(int depthBits, int stencilBits, int* width, int* height, int* maxSide)
+bool RecordingDevice::Start(int depthBits, int stencilBits, int width, int height, int* maxSide)
 {
     if (lost || failStart)
         return false;
     Record("Start " + std::to_string(depthBits) + " " + std::to_string(stencilBits));
     started = true;
-    backWidth = *width = canvasWidth;
-    backHeight = *height = canvasHeight;
+    backWidth = width;
+    backHeight = height;
     *maxSide = maxTextureSize;
     state = RasterState();
     return true;
@@ -123,21 +123,25 @@ void RecordingDevice::Draw(DeviceTexture texture, int first, int count)
 
 void RecordingDevice::Clear(GLbitfield mask) { Record("Clear " + std::to_string(mask)); }
 
-bool RecordingDevice::ResizeBackBuffer(int* width, int* height)
+bool RecordingDevice::ResizeBackBuffer(int width, int height)
 {
     if (lost)
         return false;
     const bool made = !failResize;
     Record(made ? "ResizeBackBuffer" : "ResizeBackBuffer failed");
     if (made) {
-        backWidth = canvasWidth;
-        backHeight = canvasHeight;
+        backWidth = width;
+        backHeight = height;
     }
-    *width = backWidth;
-    *height = backHeight;
     return made;
 }
 
-void RecordingDevice::Present() { Record("Present " + std::to_string(backWidth) + "x" + std::to_string(backHeight)); }
+// The copy leaves the state as it was: `applied` stays right.
+void RecordingDevice::Present(int width, int height, RasterState*)
+{
+    Record("Present " + std::to_string(backWidth) + "x" + std::to_string(backHeight));
+    presentWidth = width;
+    presentHeight = height;
+}
 
 void RecordingDevice::Flush() { Record("Flush"); }

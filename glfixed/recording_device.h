@@ -24,9 +24,7 @@ struct RecordedImage {
 
 class RecordingDevice : public GlDevice {
 public:
-    // The canvas's size and what the device can do.
-    int canvasWidth = 800;
-    int canvasHeight = 600;
+    // What the device can do.
     int maxTextureSize = 4096;
     // Set: the context is lost; calls on it do nothing, and an upload gets
     // the lost context's GL_INVALID_OPERATION.
@@ -43,8 +41,11 @@ public:
     std::vector<std::string> calls;
     RasterState state;
     bool started = false;
+    // The back buffer's size, and the canvas's at the last present.
     int backWidth = 0;
     int backHeight = 0;
+    int presentWidth = 0;
+    int presentHeight = 0;
     std::map<DeviceTexture, RecordedImage> textures;
     // The last vertices uploaded, and every corner drawn, in order.
     std::vector<OutputVertex> vertices;
@@ -56,7 +57,7 @@ public:
     std::vector<std::string> CallsSince(const std::string& name) const;
 
     bool Lost() override;
-    bool Start(int depthBits, int stencilBits, int* width, int* height, int* maxSide) override;
+    bool Start(int depthBits, int stencilBits, int width, int height, int* maxSide) override;
     void Forget() override;
     DeviceTexture MakeTexture() override;
     void ForgetTexture(DeviceTexture texture) override;
@@ -66,8 +67,8 @@ public:
     void Apply(const RasterState& wanted, const RasterState* applied) override;
     void Draw(DeviceTexture texture, int first, int count) override;
     void Clear(GLbitfield mask) override;
-    bool ResizeBackBuffer(int* width, int* height) override;
-    void Present() override;
+    bool ResizeBackBuffer(int width, int height) override;
+    void Present(int width, int height, RasterState* applied) override;
     void Flush() override;
 
 private:

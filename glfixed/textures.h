@@ -21,9 +21,8 @@ struct TextureRecord {
     GLuint deviceName = 0;
     // The image as uploaded (rows padded to `unpackAlignment`), kept to be
     // uploaded again after a lost context; empty for none. This doubles the
-    // textures' memory while they live: 486 KiB for the eight files (six
-    // 128 x 128 and a 256 x 256 and a 256 x 8 image, RGB), freed with the
-    // texture.
+    // textures' memory while they live (the image once more on this side),
+    // and is freed with the texture.
     GLenum format = GL_RGB;
     GLint unpackAlignment = 4;
     std::vector<unsigned char> pixels;

@@ -24,15 +24,15 @@ std::unique_ptr<GlContext> bound;
 
 }  // namespace
 
-int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits,
-                             void (*pause)())
+int BindFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int width, int height, int depthBits,
+                             int stencilBits, void (*pause)())
 {
     if (context == ownerContext && bound)
         return 1;
     ownerContext = context;
     device = MakeWebGlDevice(context, pause);
     bound = std::make_unique<GlContext>();
-    if (!recorder::Start(*bound, *device, depthBits, stencilBits)) {
+    if (!recorder::Start(*bound, *device, depthBits, stencilBits, width, height)) {
         DropFixedFunctionContext(context);
         return 0;
     }
@@ -49,13 +49,13 @@ void DropFixedFunctionContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
     ownerContext = 0;
 }
 
-void PresentBackBuffer()
+void PresentBackBuffer(int width, int height)
 {
     if (bound)
-        recorder::PresentBackBuffer(*bound);
+        recorder::PresentBackBuffer(*bound, width, height);
 }
 
-int ResizeBackBuffer() { return bound && recorder::ResizeBackBuffer(*bound) ? 1 : 0; }
+int ResizeBackBuffer(int width, int height) { return bound && recorder::ResizeBackBuffer(*bound, width, height) ? 1 : 0; }
 
 void LoseFixedFunctionContext()
 {

@@ -6,9 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#ifndef GL_CLAMP_TO_EDGE
-#define GL_CLAMP_TO_EDGE 0x812F
-#endif
 #define WEB_GL_ARRAY_BUFFER 0x8892
 #define WEB_GL_DYNAMIC_DRAW 0x88E8
 #define WEB_GL_FRAGMENT_SHADER 0x8B30
@@ -140,14 +137,6 @@ struct BackBuffer {
 
 bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
-int CapabilityIndex(GLenum capability)
-{
-    for (int index = 0; index < rasterCapabilityCount; ++index)
-        if (rasterCapabilities[index] == capability)
-            return index;
-    return -1;
-}
-
 GLuint MakeShader(GLenum type, const char* const* sources, GLsizei count)
 {
     const GLuint shader = emscripten_glCreateShader(type);
@@ -209,18 +198,20 @@ bool BackBufferFits(int width, int height)
            height <= viewport[1];
 }
 
-// A back buffer of the canvas's size in `buffer`; false, with none made,
+// A back buffer of `width` x `height` in `buffer`; false, with none made,
 // when WebGL cannot make it (a size beyond its limits, a lost context).
 // WebGL 1 promises that a texture of RGBA bytes with a depth, or depth and
 // stencil, renderbuffer of its size is complete, so the framebuffer's
 // status is not asked: asking waits for the GPU, and could only tell of
 // memory, which browsers answer by losing the context.
-bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int depthBits, int stencilBits, BackBuffer& buffer)
+bool MakeBackBuffer(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, int width, int height, int depthBits, int stencilBits,
+                    BackBuffer& buffer)
 {
     buffer = BackBuffer{0, 0, 0, 0, 0};
-    if (emscripten_webgl_get_drawing_buffer_size(context, &buffer.width, &buffer.height) != EMSCRIPTEN_RESULT_SUCCESS ||
-        !BackBufferFits(buffer.width, buffer.height))
+    if (!BackBufferFits(width, height))
         return false;
+    buffer.width = width;
+    buffer.height = height;
     emscripten_glGenTextures(1, &buffer.color);
     emscripten_glBindTexture(GL_TEXTURE_2D, buffer.color);
     emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer.width, buffer.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -259,19 +250,17 @@ public:
 
     bool Lost() override { return emscripten_is_webgl_context_lost(context); }
 
-    bool Start(int depth, int stencil, int* width, int* height, int* maxTextureSize) override
+    bool Start(int depth, int stencil, int width, int height, int* maxTextureSize) override
     {
         depthBits = depth;
         stencilBits = stencil;
         ForgetBindings();
         unpackAlignment = 4;
         if (!MakeDrawingObjects(maxTextureSize) ||
-            !MakeBackBuffer(context, depthBits, stencilBits, backBuffer)) {
+            !MakeBackBuffer(context, width, height, depthBits, stencilBits, backBuffer)) {
             Forget();
             return false;
         }
-        *width = backBuffer.width;
-        *height = backBuffer.height;
         return true;
     }
 
@@ -357,11 +346,8 @@ public:
                                    static_cast<intptr_t>(count * sizeof(OutputVertex)), vertices);
     }
 
-    // What WebGL holds is known here beyond what the context last applied
-    // (the present's own changes), so only the differences are sent.
-    void Apply(const RasterState& wanted, const RasterState* contextApplied) override
+    void Apply(const RasterState& wanted, const RasterState* applied) override
     {
-        const RasterState* applied = currentKnown ? &current : contextApplied;
         const bool all = applied == nullptr;
         if (boundFramebuffer != backBuffer.framebuffer) {
             emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, backBuffer.framebuffer);
@@ -396,8 +382,6 @@ public:
             emscripten_glStencilOp(wanted.stencilFail, wanted.stencilDepthFail, wanted.stencilPass);
         if (differs(&RasterState::viewport))
             emscripten_glViewport(wanted.viewport[0], wanted.viewport[1], wanted.viewport[2], wanted.viewport[3]);
-        current = wanted;
-        currentKnown = true;
     }
 
     void Draw(DeviceTexture texture, int first, int count) override
@@ -410,47 +394,45 @@ public:
 
     void Clear(GLbitfield mask) override { emscripten_glClear(mask); }
 
-    bool ResizeBackBuffer(int* width, int* height) override
+    bool ResizeBackBuffer(int width, int height) override
     {
         BackBuffer made;
         ForgetBindings();
-        const bool resized = MakeBackBuffer(context, depthBits, stencilBits, made);
+        const bool resized = MakeBackBuffer(context, width, height, depthBits, stencilBits, made);
         if (resized) {
             DeleteBackBuffer(backBuffer);
             backBuffer = made;
         }
-        *width = backBuffer.width;
-        *height = backBuffer.height;
         return resized;
     }
 
-    void Present() override
+    // What WebGL holds stays known across the copy, so that the next frame
+    // sends only what the copy changed back; when it is not known (nothing
+    // applied since the back buffer was made), the copy sets all it needs
+    // and the next frame applies everything.
+    void Present(int canvasWidth, int canvasHeight, RasterState* applied) override
     {
-        // The canvas may have just taken a new size, which the back buffer
-        // takes after this copy.
-        int canvasWidth = 0, canvasHeight = 0;
-        emscripten_webgl_get_drawing_buffer_size(context, &canvasWidth, &canvasHeight);
-        // What WebGL holds stays known across the copy, so that the next
-        // frame sends only what the copy changed back; when it is not known
-        // (nothing applied since the back buffer was made), the copy sets
-        // all it needs and the next frame applies everything.
-        const bool known = currentKnown;
+        RasterState unknown;
+        RasterState& held = applied != nullptr ? *applied : unknown;
+        const bool known = applied != nullptr;
         for (GLenum capability : copyDisables) {
-            bool& enabled = current.enabled[CapabilityIndex(capability)];
+            bool& enabled = held.enabled[RasterCapabilityIndex(capability)];
             if (!known || enabled)
                 emscripten_glDisable(capability);
             enabled = false;
         }
         emscripten_glBindFramebuffer(WEB_GL_FRAMEBUFFER, 0);
         boundFramebuffer = 0;
+        // The canvas may have just taken a new size, which the back buffer
+        // takes after this copy.
         const GLint viewport[4] = {0, 0, canvasWidth, canvasHeight};
-        if (!known || std::memcmp(current.viewport, viewport, sizeof viewport) != 0)
+        if (!known || std::memcmp(held.viewport, viewport, sizeof viewport) != 0)
             emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
-        std::memcpy(current.viewport, viewport, sizeof viewport);
-        const GLboolean* mask = current.colorMask;
+        std::memcpy(held.viewport, viewport, sizeof viewport);
+        const GLboolean* mask = held.colorMask;
         if (!known || !mask[0] || !mask[1] || !mask[2] || !mask[3])
             emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        std::fill(current.colorMask, current.colorMask + 4, static_cast<GLboolean>(GL_TRUE));
+        std::fill(held.colorMask, held.colorMask + 4, static_cast<GLboolean>(GL_TRUE));
         Bind(backBuffer.color);
         Use(programs[1]);
         emscripten_glDrawArrays(GL_TRIANGLES, 0, screenVertexCount);
@@ -542,7 +524,6 @@ private:
         boundTexture = ~0u;
         boundFramebuffer = ~0u;
         usedProgram = 0;
-        currentKnown = false;
     }
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
@@ -560,8 +541,6 @@ private:
     GLuint boundFramebuffer = ~0u;
     GLuint usedProgram = 0;
     GLint unpackAlignment = 4;
-    RasterState current;
-    bool currentKnown = false;
 };
 
 }  // namespace

@@ -111,6 +111,12 @@ struct PlatformOps {
     // to a millisecond late costs nothing; a target whose sleeps run later
     // shortens them here.
     void (*Sleep)(uint32_t milliseconds);
+    // Hears what the picture just presented shows, each time that changes:
+    // the dice moving (`atRest` 0, faces 0), or at rest with the pips each
+    // die shows up (1..6; 0 for a die that leans, see scene/face_up.h). The
+    // page puts it in words for those who cannot see the canvas; a desktop
+    // window has only its picture and does nothing.
+    void (*DescribeDice)(int atRest, int firstFace, int secondFace);
 };
 
 extern PlatformOps platformOps;

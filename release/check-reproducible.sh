@@ -4,7 +4,9 @@
 # every file of the two dist/ folders; where two differ, diffoscope shows
 # where. Exits non-zero when any file differs. Takes as long as two
 # releases from nothing (no build folder is reused). Needs root on a fresh
-# machine, as release.sh does.
+# machine, as release.sh does. Both releases are made unsigned, whatever
+# MURVO_SIGNING_KEY says: a signature records when it was made, so two are
+# never the same; a signed release's signature is checked with gpg --verify.
 # Usage: check-reproducible.sh [WORK]   (WORK defaults to a temporary folder)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +17,17 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
+# Signed Windows files differ by their signing time: both releases are
+# made unsigned, the MSI among the files compared.
+unset MURVO_WINDOWS_CERT MURVO_WINDOWS_KEY MURVO_TIMESTAMP_URL
 commit=$(git -C "$root" rev-parse HEAD)
+if [ -n "${MURVO_SIGNING_KEY:-}" ]; then
+    echo "check-reproducible: both releases are made unsigned (MURVO_SIGNING_KEY is set, but a signature records when it was made);" \
+        "check a signed release's signature with gpg --verify SHA256SUMS.asc SHA256SUMS" >&2
+else
+    echo "check-reproducible: both releases are made unsigned" >&2
+fi
+unset MURVO_SIGNING_KEY
 if ! git -C "$root" diff --quiet HEAD; then
     echo "check-reproducible: uncommitted changes are left out; checking $commit" >&2
 fi

@@ -2,7 +2,9 @@
 """Packs a folder into a zip whose bytes depend only on the files' names
 and contents: entries in name order under one top folder, every time set
 to SOURCE_DATE_EPOCH (UTC), modes 0755 for folders and executables and
-0644 for the rest, no owner or extra fields.
+0644 for the rest, no owner or extra fields, files deflated at level 9.
+It writes ZIP.partial and renames it to ZIP when whole; a failure leaves
+neither behind (an earlier ZIP stays as it was).
 
 Usage: zip-tree.py ZIP FOLDER NAME   (FOLDER's contents go under NAME/)
 """
@@ -13,6 +15,9 @@ import zipfile
 
 # The oldest time a zip entry can hold.
 ZIP_EPOCH = 315532800  # 1980-01-01
+# zlib's best. Given per entry: an entry written from a ZipInfo ignores
+# the ZipFile's own compresslevel.
+LEVEL = 9
 
 
 def entry(name, mode, when):
@@ -48,18 +53,24 @@ def main():
     epoch = max(int(os.environ.get("SOURCE_DATE_EPOCH", ZIP_EPOCH)), ZIP_EPOCH)
     when = time.gmtime(epoch)[:6]
     partial = target + ".partial"
-    with zipfile.ZipFile(partial, "w", compresslevel=9) as archive:
-        archive.writestr(entry(top + "/", 0o40755, when), b"")
-        for path, is_folder in tree(folder):
-            name = top + "/" + path.replace(os.sep, "/")
-            if is_folder:
-                archive.writestr(entry(name + "/", 0o40755, when), b"")
-                continue
-            full = os.path.join(folder, path)
-            mode = 0o100755 if os.stat(full).st_mode & 0o111 else 0o100644
-            with open(full, "rb") as source:
-                archive.writestr(entry(name, mode, when), source.read())
-    os.replace(partial, target)
+    try:
+        with zipfile.ZipFile(partial, "w") as archive:
+            archive.writestr(entry(top + "/", 0o40755, when), b"")
+            for path, is_folder in tree(folder):
+                name = top + "/" + path.replace(os.sep, "/")
+                if is_folder:
+                    archive.writestr(entry(name + "/", 0o40755, when), b"")
+                    continue
+                full = os.path.join(folder, path)
+                mode = 0o100755 if os.stat(full).st_mode & 0o111 else 0o100644
+                with open(full, "rb") as source:
+                    archive.writestr(entry(name, mode, when), source.read(), compresslevel=LEVEL)
+        os.replace(partial, target)
+    except BaseException:
+        # An interrupt or an exit (a file that is not plain) too.
+        if os.path.exists(partial):
+            os.remove(partial)
+        raise
 
 
 if __name__ == "__main__":

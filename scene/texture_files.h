@@ -18,6 +18,29 @@ enum TextureSlot {
     TEXTURE_SLOTS = 10
 };
 
+// The pips the texture in a die's slot shows; 0 for the floor's slots.
+// Opposite faces add up to seven. Read by the face-up reading (face_up.h)
+// and checked against the files by the tests.
+constexpr int DiePips(TextureSlot slot)
+{
+    switch (slot) {
+    case DIE_FRONT_TEXTURE:
+        return 1;
+    case DIE_BACK_TEXTURE:
+        return 6;
+    case DIE_TOP_TEXTURE:
+        return 3;
+    case DIE_BOTTOM_TEXTURE:
+        return 4;
+    case DIE_RIGHT_TEXTURE:
+        return 2;
+    case DIE_LEFT_TEXTURE:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
 struct TextureFile {
     const char* fileName;
     TextureSlot slot;

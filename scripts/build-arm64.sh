@@ -12,9 +12,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$root/release/source-date.sh")}
 build=$root/build-arm64
 
-# apt installs arm64 packages only once dpkg takes the architecture.
+# apt installs arm64 packages only once dpkg takes the architecture: that
+# changes the machine for good, which is said before it is done.
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ -n "${MURVO_SKIP_ARM64:-}" ] && [ "$MURVO_SKIP_ARM64" != 0 ]; then
+        echo "build-arm64: this machine has no arm64 architecture, and MURVO_SKIP_ARM64 is set: it is not added" >&2
+        exit 1
+    fi
     [ "$(id -u)" -eq 0 ] || { echo "build-arm64: run as root: dpkg --add-architecture arm64 is needed" >&2; exit 1; }
+    cat >&2 <<'NOTICE'
+build-arm64: changing this machine's package setup: adding the arm64
+architecture (dpkg --add-architecture arm64) and installing arm64 libraries
+beside the machine's own (SDL, GL, Mesa, zlib, GoogleTest). From now on
+every apt update fetches arm64's package lists too, and the packages built
+for both (SDL, Mesa) are upgraded together with the machine's own.
+MURVO_SKIP_ARM64=1 leaves the machine as it is (the test command's arm64
+and release stages are then skipped). To undo:
+  apt-get purge '~r^arm64$' && dpkg --remove-architecture arm64
+NOTICE
     dpkg --add-architecture arm64
     apt-get -o DPkg::Lock::Timeout=900 update -qq
 fi

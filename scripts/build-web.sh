@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into dist/web/: index.html (the page), murvo.js
 # and murvo.wasm (the program), textures.data and textures.js (the eight
-# textures as preload data), full_screen.js, and the web app's manifest,
+# textures as preload data), and the web app's manifest,
 # icons and service worker, from the web preset into build-web/. Installs
 # what is missing first (needs root then), and builds Bullet for the target
 # from Debian's source of it, unpacked where the preset looks for it. Extra
@@ -25,9 +25,9 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build/murvo.html" "$dist/index.html"
 cp "$build/murvo.js" "$build/murvo.wasm" "$build/textures.data" "$build/textures.js" "$dist/"
-# What makes it an app to keep: the manifest, its icons, the full-screen
-# control, and last the service worker that keeps all of them offline.
-cp "$root/platform/web/manifest.webmanifest" "$root/platform/web/full_screen.js" "$dist/"
+# What makes it an app to keep: the manifest, its icons, and last the
+# service worker that keeps all of them offline.
+cp "$root/platform/web/manifest.webmanifest" "$dist/"
 cp -r "$root/platform/web/icons" "$dist/"
 "$root/release/web-worker.sh" "$dist"
 echo "$dist"

@@ -2,7 +2,8 @@
 # Builds the Windows program (and its tests) with mingw-w64 from the
 # windows preset, into build-windows/, and packs
 # dist/murvo-VERSION-windows-x64.zip: a folder of that name holding
-# murvo.exe, the eight textures beside it and a README.txt. Prints the
+# murvo.exe (signed when MURVO_WINDOWS_CERT and MURVO_WINDOWS_KEY are set),
+# the eight textures beside it and a README.txt. Prints the
 # zip's path. On a fresh Debian machine, as root, it first installs what is
 # missing; Bullet comes from Debian's source package, unpacked where the
 # preset looks for it. Extra arguments go to cmake's configure step.
@@ -27,6 +28,9 @@ cmake --build --preset windows -j "$(nproc)" >/dev/null
 name=murvo-$("$root/release/version.sh")-windows-x64
 rm -rf "$build/package"
 cmake --install "$build" --prefix "$build/package/$name" --strip >/dev/null
+# Signed before it is packed, when a certificate is given
+# (release/sign-windows.sh); the MSI (release/build-msi.sh) packs this folder too.
+"$root/release/sign-windows.sh" "$build/package/$name/murvo.exe"
 dist=${MURVO_DIST:-$root/dist}
 mkdir -p "$dist"
 "$root/release/zip-tree.py" "$dist/$name.zip" "$build/package/$name" "$name"

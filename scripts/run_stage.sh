@@ -4,10 +4,12 @@
 # caller sets $logs, a folder for the stages' logs, and reads what each call
 # adds to $rows, $total_passed and $total_failed.
 
-# One row per stage: name, passed, failed, seconds.
+# One row per stage: name, passed, failed, seconds, and "skipped" for a
+# stage that was skipped.
 rows=()
 total_passed=0
 total_failed=0
+skipped_stages=()
 
 # Runs stage $1 (the command $2...), its output shown as it comes, and
 # counts its tests from the summaries of CTest ("N% tests passed, F tests
@@ -16,7 +18,8 @@ total_failed=0
 # Node's "# tests 0") counts one failure, whatever its exit status: a stage
 # that ran nothing has not passed. A stage that shows no summary counts as
 # one test, passed when it succeeds; a stage that fails with no failed test
-# counts one more failure (its build, say).
+# counts one more failure (its build, say). A stage that exits with 77 was
+# skipped (it says why): it counts no test, passed or failed.
 run_stage() {
     local name=$1 log="$logs/$1.log" start=$SECONDS status
     shift
@@ -32,7 +35,11 @@ run_stage() {
         END { print seen + 0, passed + 0, failed + empty }' "$log")
     local seen passed failed
     read -r seen passed failed <<<"$counts"
-    if [ "$seen" = 0 ]; then
+    if [ "$status" = 77 ] && [ "$seen" = 0 ]; then
+        rows+=("$name 0 0 $((SECONDS - start)) skipped")
+        skipped_stages+=("$name")
+        return
+    elif [ "$seen" = 0 ]; then
         passed=$((status == 0)) failed=$((status != 0))
     elif [ "$status" != 0 ] && [ "$failed" = 0 ]; then
         failed=1

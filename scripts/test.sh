@@ -38,8 +38,13 @@ done
 echo
 printf '%-10s %7s %7s %8s\n' stage passed failed time
 for row in "${rows[@]}"; do
-    read -r name passed failed seconds <<<"$row"
-    printf '%-10s %7d %7d %5dm%02ds\n' "$name" "$passed" "$failed" $((seconds / 60)) $((seconds % 60))
+    read -r name passed failed seconds skipped <<<"$row"
+    if [ -n "$skipped" ]; then
+        printf '%-10s %15s %5dm%02ds\n' "$name" skipped $((seconds / 60)) $((seconds % 60))
+    else
+        printf '%-10s %7d %7d %5dm%02ds\n' "$name" "$passed" "$failed" $((seconds / 60)) $((seconds % 60))
+    fi
 done
+[ ${#skipped_stages[@]} -eq 0 ] || echo "skipped stages (see their output for why): ${skipped_stages[*]}"
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" = 0 ]

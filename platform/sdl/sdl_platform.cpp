@@ -159,8 +159,30 @@ void SdlShowWindow(PlatformWindow* window)
     SDL_DisableScreenSaver();
 }
 
-// Whether a window manager places the windows: on X11 one names itself on
-// the root window; Wayland's compositor always does.
+// The window that `window`'s _NET_SUPPORTING_WM_CHECK names; None for none.
+Window SupportingWindow(Display* display, Window window, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* value = nullptr;
+    const int status =
+        XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &value);
+    Window named = None;
+    if (status == Success && type == XA_WINDOW && format == 32 && count == 1 && value != nullptr)
+        named = *reinterpret_cast<Window*>(value);
+    if (value != nullptr)
+        XFree(value);
+    return named;
+}
+
+// Asking a window that is gone is an answer here, not an error that ends the program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager places the windows: on X11 one names a window of
+// its own on the root window, which names itself again; Wayland's
+// compositor always does. A manager that exited leaves the root's property
+// behind, naming a window that is gone.
 bool HasWindowManager(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -171,15 +193,15 @@ bool HasWindowManager(SDL_Window* window)
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
         return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* value = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &count, &remaining, &value);
-    if (value != nullptr)
-        XFree(value);
-    return status == Success && type == XA_WINDOW && count == 1;
+    const Window named = SupportingWindow(display, DefaultRootWindow(display), check);
+    if (named == None)
+        return false;
+    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    const Window itself = SupportingWindow(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return itself == named;
 }
 
 // SDL's own full screen asks the window manager for it; where there is
@@ -327,6 +349,9 @@ uint32_t SdlGetTicks() { return SDL_GetTicks(); }
 
 void SdlSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
+// The window shows the dice; there is nothing else to tell.
+void SdlDescribeDice(int, int, int) {}
+
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
@@ -352,6 +377,7 @@ const PlatformOps nativePlatformOps = {
     .WaitForFrame = WaitForFramePeriod,
     .GetTicks = SdlGetTicks,
     .Sleep = SdlSleep,
+    .DescribeDice = SdlDescribeDice,
 };
 
 PlatformOps platformOps = nativePlatformOps;

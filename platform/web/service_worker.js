@@ -1,22 +1,56 @@
 // The page's service worker: keeps the page's files for use offline.
 // release/web-worker.sh writes it into the page's folder as
-// service-worker.js, with two lines before this text: `release`, the
-// version and a digest of the page's files, and `files`, those files.
+// service-worker.js, after two declarations: `release`, the version and a
+// digest of the page's files, and `files`, each file with its SHA-256 as
+// subresource integrity ("./", the page's own address, with index.html's).
 //
 // A release's files are fetched whole into a cache of their own, named by
 // the page's place and the release, and the page is served from that cache
 // alone: never a mix of two releases' files. A new release's worker fills
-// its cache beside the old one while the old release's page is open, takes
-// over once no page of the old one is open, and deletes the old cache.
+// its cache beside the old one while the old release's page is open and
+// waits; it takes over once no page of the old one is open, or when an
+// open page asks it to (the page's "new version" line, update.mjs), and
+// then deletes the old cache.
 const cachePrefix = `murvo ${self.registration.scope} `;
 const cacheName = cachePrefix + release;
 
 self.addEventListener('install', (event) => {
-  // Past any HTTP cache, so that no file of an older release slips in. A
-  // failed download leaves no partial cache behind: the next visit tries again.
-  const requests = files.map((file) => new Request(file, { cache: 'reload' }));
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(requests)).catch((error) =>
-    caches.delete(cacheName).then(() => { throw error; })));
+  event.waitUntil(keepRelease());
+});
+
+// Fetches every file past any HTTP cache, each checked against its digest
+// (a proxy's or CDN's stale copy, or a file of another release met halfway
+// through an upload, fails), and opens the cache only once all have
+// arrived: a failure leaves no cache named after this release, and the next
+// visit tries again.
+async function keepRelease() {
+  const responses = await Promise.all(files.map((entry) => fetchChecked(entry[0], entry[1])));
+  const cache = await caches.open(cacheName);
+  try {
+    await Promise.all(files.map((entry, index) => cache.put(entry[0], responses[index])));
+  } catch (error) {
+    await caches.delete(cacheName);
+    throw error;
+  }
+}
+
+async function fetchChecked(file, integrity) {
+  const response = await fetch(new Request(file, { cache: 'reload', integrity }));
+  if (!response.ok)
+    throw new Error(`${file}: ${response.status} ${response.statusText}`);
+  // A redirected response cannot answer a navigation: on a host that
+  // redirects index.html to "./", the page kept as it came would fail
+  // offline. Kept as a plain response with the same bytes instead.
+  if (!response.redirected)
+    return response;
+  return new Response(await response.blob(), { status: response.status, statusText: response.statusText,
+                                               headers: response.headers });
+}
+
+// An open page's "take the new version": this worker, waiting, takes over now.
+self.addEventListener('message', (event) => {
+  if (event.data === 'skipWaiting')
+    self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -51,6 +51,8 @@
 //   message comes, so that ESCAPE still ends the demo. A restored context
 //   is a window to paint: the resting picture is drawn again.
 // - The message box is a modal dialog in the page that the program waits on.
+// - What the picture shows is said in words too (Module.murvo.dice): the
+//   canvas's label, and what the dice rolled once they lie still.
 // - The screen is kept on with a wake lock where the browser grants one,
 //   asked for again whenever the page is shown again, and let go however
 //   the program ends.
@@ -130,6 +132,9 @@ EM_JS(void, WebWantedBufferSize, (int* width, int* height), {
 });
 EM_JS(void, WebListen, (int on), { Module.murvo.listen(on); });
 EM_JS(void, WebTellGraphics, (const char* event), { Module.murvo.graphics(UTF8ToString(event)); });
+EM_JS(void, WebDescribeDice, (int atRest, int firstFace, int secondFace), {
+    Module.murvo.dice(atRest, firstFace, secondFace);
+});
 
 void EnqueueWindowMessage(const WindowMessage& message, int press = 0)
 {
@@ -211,6 +216,15 @@ EM_BOOL OnContextRestored(int, const void*, void*)
     return EM_TRUE;
 }
 
+// The canvas's drawing buffer as WebGL made it, which the subset's back
+// buffer and copy take: a browser may make it smaller than the canvas asks.
+void DrawingBufferSize(int* width, int* height)
+{
+    *width = canvasWidth;
+    *height = canvasHeight;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), width, height);
+}
+
 // The swap's copy to the canvas, at the size the canvas should have now: a
 // new size is applied here, between frames, so that the canvas is never
 // shown cleared. The frame just drawn is stretched over the resized canvas,
@@ -219,16 +233,19 @@ void PresentAtCanvasSize()
 {
     int width = 0, height = 0;
     WebWantedBufferSize(&width, &height);
+    int drawingWidth = 0, drawingHeight = 0;
     if (width == canvasWidth && height == canvasHeight) {
-        PresentBackBuffer();
+        DrawingBufferSize(&drawingWidth, &drawingHeight);
+        PresentBackBuffer(drawingWidth, drawingHeight);
         return;
     }
     if (emscripten_set_canvas_element_size(canvasSelector, width, height) != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     canvasWidth = width;
     canvasHeight = height;
-    PresentBackBuffer();
-    ResizeBackBuffer();
+    DrawingBufferSize(&drawingWidth, &drawingHeight);
+    PresentBackBuffer(drawingWidth, drawingHeight);
+    ResizeBackBuffer(drawingWidth, drawingHeight);
     EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_SIZE, 0, width, height});
 }
 
@@ -345,7 +362,10 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
         return 0;
     if (handle == 0)
         return 1;
-    const int bound = BindFixedFunctionContext(handle, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
+    int width = 0, height = 0;
+    DrawingBufferSize(&width, &height);
+    const int bound =
+        BindFixedFunctionContext(handle, width, height, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
     TakeTurn();
     return bound;
 }
@@ -483,6 +503,7 @@ const PlatformOps nativePlatformOps = {
     .WaitForFrame = WebWaitForFrame,
     .GetTicks = WebGetTicks,
     .Sleep = WebSleep,
+    .DescribeDice = WebDescribeDice,
 };
 
 PlatformOps platformOps = nativePlatformOps;

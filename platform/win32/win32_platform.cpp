@@ -363,6 +363,9 @@ uint32_t Win32GetTicks() { return timeGetTime(); }
 
 void Win32Sleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
+// The window shows the dice; there is nothing else to tell.
+void Win32DescribeDice(int, int, int) {}
+
 }  // namespace
 
 const PlatformOps nativePlatformOps = {
@@ -388,6 +391,7 @@ const PlatformOps nativePlatformOps = {
     .WaitForFrame = WaitForFramePeriod,
     .GetTicks = Win32GetTicks,
     .Sleep = Win32Sleep,
+    .DescribeDice = Win32DescribeDice,
 };
 
 PlatformOps platformOps = nativePlatformOps;

@@ -4,8 +4,13 @@
 # the release is made again from the same trees: every file must come out
 # byte for byte the same (release/check-reproducible.sh checks the rest,
 # from clones in other folders).
+# A release holds the arm64 package: MURVO_SKIP_ARM64=1 skips this stage too.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -n "${MURVO_SKIP_ARM64:-}" ] && [ "$MURVO_SKIP_ARM64" != 0 ]; then
+    echo "release stage skipped: MURVO_SKIP_ARM64 is set, and a release holds the arm64 package"
+    exit 77
+fi
 "$root/release/release.sh"
 "$root/tests/release/dist_test.sh" "$root/dist" "$("$root/release/version.sh")"
 

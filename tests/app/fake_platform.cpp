@@ -168,6 +168,12 @@ uint32_t FakeGetTicks()
 
 void FakeSleep(uint32_t) {}
 
+void FakeDescribeDice(int atRest, int firstFace, int secondFace)
+{
+    fake.dice.push_back("after frame " + std::to_string(PresentedFrames()) + ": " + (atRest ? "at rest " : "moving ") +
+                        std::to_string(firstFace) + " " + std::to_string(secondFace));
+}
+
 }  // namespace
 
 void InstallFakePlatform()
@@ -196,6 +202,7 @@ void InstallFakePlatform()
         .WaitForFrame = WaitForFramePeriod,
         .GetTicks = FakeGetTicks,
         .Sleep = FakeSleep,
+        .DescribeDice = FakeDescribeDice,
     };
 }
 

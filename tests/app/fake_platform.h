@@ -33,6 +33,9 @@ struct FakePlatform {
     bool quitPosted = false;
     int quitCode = 0;
     WindowProcedure procedure = nullptr;    // as registered with the class
+    // What the loop said each picture shows: "after frame 3: moving 0 0",
+    // "after frame 200: at rest 6 1" (the frames presented by then).
+    std::vector<std::string> dice;
 };
 
 extern FakePlatform fake;

@@ -247,6 +247,12 @@ TEST_F(MainLoopTest, SpaceAtRestThrowsAgain)
     EXPECT_EQ(heights[rest], heights[rest - 1]);
     EXPECT_GT(heights[rest + 1], heights[rest] + 1.0f);
     EXPECT_LT(heights[rest + 2], heights[rest + 1]);
+    // The platform hears of each change of what the picture shows, with the
+    // frame that first shows it: falling, at rest with the faces up (those
+    // of the pinned throw, physics_world_test.cpp), falling again.
+    EXPECT_EQ(fake.dice, (Calls{"after frame 1: moving 0 0",
+                                "after frame " + std::to_string(rest) + ": at rest 2 6",
+                                "after frame " + std::to_string(rest + 2) + ": moving 0 0"}));
 }
 
 }  // namespace

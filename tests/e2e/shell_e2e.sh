@@ -147,6 +147,19 @@ case_full_screen_window_manager() {
     wait "$manager" 2>/dev/null
 }
 
+# A window manager that exited leaves its name on the root window, naming a
+# window that is gone: nothing answers a request for full screen, so the
+# program moves the window itself, as with none.
+case_full_screen_window_manager_gone() {
+    openbox >/dev/null 2>&1 &
+    local manager=$!
+    poll 10 window_manager_running || { fail "full screen after the window manager exited: openbox did not start"; return; }
+    kill "$manager"
+    wait "$manager" 2>/dev/null
+    window_manager_running || { fail "full screen after the window manager exited: the root window's property went with it"; return; }
+    full_screen "full screen after the window manager exited"
+}
+
 # The view follows the window: at half the size, with SPACE held so that
 # every frame is the same, the picture is the full-size one at half scale.
 case_resize_follows() {

@@ -386,7 +386,7 @@ std::vector<Corner> ContextCorners(const PipelineCase& testCase)
 {
     contextDevice = RecordingDevice();
     std::vector<Corner> corners;
-    if (!recorder::Start(context, contextDevice, 24, 8))
+    if (!recorder::Start(context, contextDevice, 24, 8, viewportWidth, viewportHeight))
         return corners;
     testCase.draw(contextCalls);
     recorder::Flush(context);

@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 
 class Recorder : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(recorder::Start(gl, device, 24, 8)); }
+    void SetUp() override { ASSERT_TRUE(recorder::Start(gl, device, 24, 8, canvasWidth, canvasHeight)); }
 
     // A unit quad in clip space, textured by `texture` unless 0.
     void Quad(GLuint texture = 0)
@@ -49,10 +49,13 @@ protected:
         recorder::Clear(gl, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Quad();
         recorder::Finish(gl);
-        recorder::PresentBackBuffer(gl);
+        recorder::PresentBackBuffer(gl, canvasWidth, canvasHeight);
         return device.calls;
     }
 
+    // The canvas's size, as the platform tells it.
+    int canvasWidth = 800;
+    int canvasHeight = 600;
     RecordingDevice device;
     GlContext gl;
     const unsigned char image[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13};
@@ -186,14 +189,14 @@ TEST_F(Recorder, AFrameUploadsItsVerticesOnceAndKeepsItsOrder)
     Quad();
     recorder::Clear(gl, GL_DEPTH_BUFFER_BIT);
     Quad();
-    recorder::PresentBackBuffer(gl);
+    recorder::PresentBackBuffer(gl, canvasWidth, canvasHeight);
     EXPECT_EQ(device.Count("UploadVertices"), 1);
     EXPECT_EQ(device.calls, (Calls{"UploadVertices 30", "Apply all", "Clear 16384", "Draw 1 0 6", "Draw 2 6 6",
                                    "Draw 1 12 6", "Draw 0 18 6", "Clear 256", "Draw 0 24 6", "Present 800x600"}));
 }
 
 // Black modulates an RGB texture's texels to black and keeps the vertices'
-// alpha: such faces (the dice's shadows) draw untextured, as one draw. Any
+// alpha: such faces (a planar shadow's) draw untextured, as one draw. Any
 // other colour, or a texture with alpha of its own, keeps the texture.
 TEST_F(Recorder, BlackFacesOfRgbTexturesDrawAsOneUntexturedDraw)
 {
@@ -213,14 +216,25 @@ TEST_F(Recorder, BlackFacesOfRgbTexturesDrawAsOneUntexturedDraw)
     EXPECT_EQ(device.calls, (Calls{"UploadVertices 24", "Apply all", "Draw 0 0 12", "Draw 3 12 6", "Draw 1 18 6", "Flush"}));
 }
 
-// A present leaves the device's state unknown: the next frame gives it all
-// of the program's state again, as after a restore.
-TEST_F(Recorder, StateAfterAPresentIsAppliedWhole)
+// The device is told the state it holds, across presents: a frame whose
+// state it already has sends none, a change sends only the change, and after
+// a resize or a loss, which leave its state unknown, everything is sent again.
+TEST_F(Recorder, TheDeviceIsToldOnlyWhatItDoesNotHold)
 {
     recorder::StencilFunc(gl, GL_EQUAL, 1, 0xFF);
-    Frame();
-    const Calls second = Frame();
-    EXPECT_EQ(second, (Calls{"UploadVertices 6", "Apply all", "Clear 16640", "Draw 0 0 6", "Flush", "Present 800x600"}));
+    EXPECT_EQ(Frame()[1], "Apply all");
+    EXPECT_EQ(Frame(), (Calls{"UploadVertices 6", "Clear 16640", "Draw 0 0 6", "Flush", "Present 800x600"}));
+    recorder::DepthFunc(gl, GL_LEQUAL);
+    EXPECT_EQ(Frame()[1], "Apply changes");
+    EXPECT_TRUE(device.state == gl.raster);
+
+    recorder::ResizeBackBuffer(gl, 640, 480);
+    EXPECT_EQ(Frame()[1], "Apply all");
+    device.lost = true;
+    recorder::Lose(gl);
+    device.lost = false;
+    ASSERT_TRUE(recorder::Restore(gl));
+    EXPECT_EQ(Frame()[1], "Apply all");
     EXPECT_TRUE(device.state == gl.raster);
     EXPECT_EQ(device.state.stencilFunction, static_cast<GLenum>(GL_EQUAL));
 }
@@ -301,11 +315,7 @@ const GapCase gapCases[] = {
     {"NewTextureUploadMeetingTheLoss", true, UploadGapImage, GapImageRestored},
     {"Resize",
      false,
-     [](GlContext& gl, RecordingDevice& device) {
-         device.canvasWidth = 1024;
-         device.canvasHeight = 768;
-         EXPECT_TRUE(recorder::ResizeBackBuffer(gl));
-     },
+     [](GlContext& gl, RecordingDevice&) { EXPECT_TRUE(recorder::ResizeBackBuffer(gl, 1024, 768)); },
      [](GlContext&, RecordingDevice& device) {
          EXPECT_EQ(device.backWidth, 1024);
          EXPECT_EQ(device.backHeight, 768);
@@ -320,7 +330,7 @@ const GapCase gapCases[] = {
          recorder::Vertex3f(gl, 0, 1, 0);
          recorder::End(gl);
          recorder::Finish(gl);
-         recorder::PresentBackBuffer(gl);
+         recorder::PresentBackBuffer(gl, 800, 600);
      },
      [](GlContext&, RecordingDevice& device) {
          EXPECT_TRUE(device.drawn.empty());
@@ -359,7 +369,7 @@ TEST_F(Recorder, AFailedRestoreStaysLostAndCanBeTriedAgain)
     device.lost = false;
     device.failStart = true;
     EXPECT_FALSE(recorder::Restore(gl));
-    EXPECT_TRUE(gl.lost);
+    EXPECT_TRUE(gl.submission.lost);
     device.calls.clear();
     Frame();
     EXPECT_EQ(device.calls, Calls{});
@@ -375,10 +385,10 @@ TEST_F(Recorder, AFailedRestoreStaysLostAndCanBeTriedAgain)
 TEST_F(Recorder, AFailedResizeIsRetriedAtEachPresent)
 {
     Frame();
-    device.canvasWidth = 1200;
-    device.canvasHeight = 900;
+    canvasWidth = 1200;
+    canvasHeight = 900;
     device.failResize = true;
-    EXPECT_FALSE(recorder::ResizeBackBuffer(gl));
+    EXPECT_FALSE(recorder::ResizeBackBuffer(gl, canvasWidth, canvasHeight));
     Calls frame = Frame();
     EXPECT_EQ(std::vector<std::string>(frame.end() - 2, frame.end()),
               (Calls{"Present 800x600", "ResizeBackBuffer failed"}));
@@ -386,6 +396,7 @@ TEST_F(Recorder, AFailedResizeIsRetriedAtEachPresent)
     frame = Frame();
     EXPECT_EQ(std::vector<std::string>(frame.end() - 2, frame.end()), (Calls{"Present 800x600", "ResizeBackBuffer"}));
     EXPECT_EQ(Frame().back(), "Present 1200x900");
+    EXPECT_EQ(device.presentWidth, 1200);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The release that release/release.sh wrote: SHA256SUMS lists the four
+# The release that release/release.sh wrote: SHA256SUMS lists the five
 # artifacts and verifies; the .debs carry the version, the arm64 one is
 # arm64's through and through; each zip unpacks
-# into one folder named like it, with what users run; the Windows program
+# into one folder named like it, with what users run, and the MSI holds
+# the Windows zip's files; the Windows program
 # carries a version resource with the version and product name.
 # Usage: dist_test.sh DIST VERSION
 set -u
@@ -20,7 +21,7 @@ windows=murvo-$version-windows-x64
 web=murvo-$version-web
 
 listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" 2>/dev/null | sort)
-expected=$(printf '%s\n' "$deb" "$arm64" "$windows.zip" "$web.zip" | sort)
+expected=$(printf '%s\n' "$deb" "$arm64" "$windows.zip" "$windows.msi" "$web.zip" | sort)
 [ "$listed" = "$expected" ] || fail "SHA256SUMS lists [$(paste -sd " " <<<"$listed")], not [$(paste -sd " " <<<"$expected")]"
 (cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
 
@@ -59,6 +60,14 @@ mapfile -t textures < <(sed -n 's/^ *{"\([^"]*\)", *[A-Z_]*},.*/\1/p' "$here/../
 [ ${#textures[@]} = 8 ] || fail "scene/texture_files.h: ${#textures[@]} texture files read, not eight"
 zip_holds "$windows.zip" murvo.exe README.txt "${textures[@]}"
 zip_holds "$web.zip" index.html murvo.js murvo.wasm textures.data textures.js README.txt
+
+# The installer: of this version, with the zip's files.
+msiinfo export "$dist/$windows.msi" Property 2>/dev/null | tr -d '\r' | grep -qx "ProductVersion	$version" ||
+    fail "$windows.msi: not of version $version"
+packed=$(msiinfo export "$dist/$windows.msi" File 2>/dev/null | tr -d '\r' | awk -F'\t' 'NR > 3 { print $3 }' | sort)
+zipped=$(unzip -Z1 "$dist/$windows.zip" 2>/dev/null | sed -n "s|^$windows/\(..*\)|\1|p" | sort)
+[ -n "$packed" ] && [ "$packed" = "$zipped" ] ||
+    fail "$windows.msi: holds [$(paste -sd ' ' <<<"$packed")], the zip [$(paste -sd ' ' <<<"$zipped")]"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

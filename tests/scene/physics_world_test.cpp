@@ -1,6 +1,7 @@
 // The dice world as the scene builds it: the throw, step by step, must look
 // like a real one, and every build must throw exactly the same way.
 #include "physics/ne_internal.h"
+#include "scene/face_up.h"
 #include "scene/physics_world.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ const f32 floorHalf = 5.0f;
 // means the throw changed.
 const int expectedLastMovingStep = 227;
 const uint32_t expectedFinalHash = 764125973u;
+const int expectedFaces[2] = {2, 6};
 
 struct Dice {
     neT3 t[2];
@@ -157,6 +159,10 @@ TEST(PhysicsWorld, ThrowBouncesTumblesAndComesToRestOnAFace)
     for (size_t step = 0; step < path.size(); step++)
         ASSERT_EQ(path[step].atRest, static_cast<int>(step) + 1 > expectedLastMovingStep) << "step " << step + 1;
     EXPECT_EQ(Hash(&last.t, sizeof last.t), expectedFinalHash);
+    // The faces the pinned throw ends showing up, the same the page's tests
+    // read off its resting picture.
+    EXPECT_EQ(DieFaceUp(last.t[0]), expectedFaces[0]);
+    EXPECT_EQ(DieFaceUp(last.t[1]), expectedFaces[1]);
 }
 
 TEST(PhysicsWorld, EveryBuildThrowsExactlyTheSameWay)

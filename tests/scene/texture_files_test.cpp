@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,21 +103,18 @@ int CountPips(const RgbImage& image)
 
 TEST_F(TextureFiles, AssetsDecodeToPowerOfTwoImagesWithTheRightPips)
 {
-    // The pips each slot's texture shows (0 for the floor's); opposite
-    // faces add up to seven.
-    int pips[TEXTURE_SLOTS] = {0};
-    pips[DIE_FRONT_TEXTURE] = 1;
-    pips[DIE_BACK_TEXTURE] = 6;
-    pips[DIE_TOP_TEXTURE] = 3;
-    pips[DIE_BOTTOM_TEXTURE] = 4;
-    pips[DIE_RIGHT_TEXTURE] = 2;
-    pips[DIE_LEFT_TEXTURE] = 5;
+    // Each die texture shows the pips the list says its slot shows, and
+    // opposite faces add up to seven.
+    const std::pair<TextureSlot, TextureSlot> opposites[] = {
+        {DIE_FRONT_TEXTURE, DIE_BACK_TEXTURE}, {DIE_TOP_TEXTURE, DIE_BOTTOM_TEXTURE}, {DIE_RIGHT_TEXTURE, DIE_LEFT_TEXTURE}};
+    for (const auto& [slot, opposite] : opposites)
+        EXPECT_EQ(DiePips(slot) + DiePips(opposite), 7) << slot;
     for (const TextureFile& file : textureFiles) {
         RgbImage* image = OpenBitmapFile((std::string(MURVO_ASSETS_DIR) + "/" + file.fileName).c_str());
         ASSERT_NE(image, nullptr) << file.fileName;
         EXPECT_TRUE(IsPowerOfTwo(image->width) && IsPowerOfTwo(image->height)) << file.fileName;
-        if (pips[file.slot] > 0) {
-            EXPECT_EQ(CountPips(*image), pips[file.slot]) << file.fileName;
+        if (DiePips(file.slot) > 0) {
+            EXPECT_EQ(CountPips(*image), DiePips(file.slot)) << file.fileName;
         }
         FreeImage(image);
     }

@@ -165,7 +165,8 @@ async function fitsScreen(page, screen) {
   assert.ok(Math.abs(shown.css[0] * 3 - shown.css[1] * 4) <= 4, `canvas ${shown.css} is not 4:3`);
   assert.deepEqual(shown.buffer, bufferFor(shown.css, screen.density));
   assert.ok(shown.fontSize >= 12, `the line is ${shown.fontSize} CSS pixels high`);
-  assert.match(shown.line, screen.line);
+  // Once the dice lie still, what they rolled comes first.
+  assert.match(shown.line.replace(/^Rolled [1-6] and [1-6]\. /, ''), screen.line);
   return shown;
 }
 

@@ -37,7 +37,7 @@ function nextRelease() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-next-'));
   fs.cpSync(dist, folder, { recursive: true });
   fs.appendFileSync(path.join(folder, 'index.html'), '<!-- next release -->\n');
-  for (const file of ['murvo.js', 'textures.js', 'full_screen.js'])
+  for (const file of ['murvo.js', 'textures.js'])
     fs.appendFileSync(path.join(folder, file), '\n// next release\n');
   execFileSync(webWorker, [folder, '99.0.0']);
   return folder;
@@ -157,6 +157,119 @@ describe('the page as an app, in Chromium', () => {
       assert.deepEqual(third.errors, []);
     } finally {
       await third.close();
+    }
+  });
+});
+
+// The next release with one file served wrongly: murvo.js's bytes changed
+// after its worker was written (a stale copy, an upload half done).
+function tamperedRelease(next) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-tampered-'));
+  fs.cpSync(next, folder, { recursive: true });
+  fs.appendFileSync(path.join(folder, 'murvo.js'), '\n// not what the worker was written for\n');
+  return folder;
+}
+
+// The page's worker looks for a new one now (as when the page is shown
+// again), and the looking settles: a new worker waits, or none is left installing.
+const lookForUpdate = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  await registration.update().catch(() => {});
+  while (registration.installing)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+});
+
+// The caches of the page at /NAME/ (keptFiles holds the whole origin's).
+async function keptUnder(page, name) {
+  const kept = await keptFiles(page);
+  return Object.fromEntries(Object.entries(kept).filter((entry) => entry[0].includes(`/${name}/ `)));
+}
+
+// A first visit installs the release's worker; the reload is the page it controls.
+async function openControlled(browser, url) {
+  const page = await openPage(browser, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload({ waitUntil: 'load' });
+  await controlled(page);
+  return page;
+}
+
+// The next release made with nextRelease (every text file changed, its
+// worker written for 99.0.0), served in place of the one an open page runs.
+describe('a new release offered to a page that stays open, in Chromium', () => {
+  const roots = {};
+  let server, origin, chromium, next, tampered;
+  const asked = [];
+  before(async () => {
+    next = nextRelease();
+    tampered = tamperedRelease(next);
+    ({ server, origin } = await serve(roots));
+    server.on('request', (request) => asked.push(request.url));
+    chromium = await launchBrowser();
+  });
+  after(async () => {
+    await chromium?.close();
+    server?.close();
+    for (const folder of [next, tampered].filter(Boolean))
+      fs.rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('the page says a new version is ready; taking it reloads into the new release\'s files only, offline too', async () => {
+    roots.open = dist;
+    const page = await openControlled(chromium.browser, `${origin}/open/`);
+    try {
+      assert.equal(await page.$eval('#update', (line) => line.hidden), true);
+      roots.open = next;
+      await lookForUpdate(page);
+      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 30000 });
+      // Nothing else changed: the open release's page, with both caches kept.
+      assert.doesNotMatch(await page.content(), /next release/);
+      assert.equal(Object.keys(await keptUnder(page, 'open')).length, 2);
+
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }), page.click('#update-take')]);
+      assert.match(await page.content(), /next release/);
+      await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.includes('/open/ ')).length === 1,
+                                 { timeout: 30000 });
+      const kept = await keptUnder(page, 'open');
+      const [name] = Object.keys(kept);
+      assert.match(name, / 99\.0\.0-[0-9a-f]{12}$/);
+      for (const [file, bytes] of Object.entries(kept[name])) {
+        const relative = file.replace(/^\/open\//, '') || 'index.html';
+        assert.ok(Buffer.from(bytes, 'base64').equals(fs.readFileSync(path.join(next, relative))), `${file} is not the next release's`);
+      }
+      assert.equal(await page.$eval('#update', (line) => line.hidden), true);
+
+      const client = await page.createCDPSession();
+      await client.send('Network.emulateNetworkConditions',
+                        { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      const before = asked.length;
+      await page.reload({ waitUntil: 'load' });
+      assert.match(await page.content(), /next release/);
+      await waitForFrames(page, 10);
+      assert.deepEqual(asked.slice(before).filter((url) => !url.endsWith('/service-worker.js')), []);
+      await client.send('Network.emulateNetworkConditions',
+                        { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a file of the new release served wrongly leaves the open one in use and no cache named after the new one', async () => {
+    roots.wrong = dist;
+    const page = await openControlled(chromium.browser, `${origin}/wrong/`);
+    try {
+      const [oldName] = Object.keys(await keptUnder(page, 'wrong'));
+      roots.wrong = tampered;
+      await lookForUpdate(page);
+      assert.deepEqual(Object.keys(await keptUnder(page, 'wrong')), [oldName]);
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
+      assert.equal(await page.$eval('#update', (line) => line.hidden), true);
+      await page.reload({ waitUntil: 'load' });
+      assert.doesNotMatch(await page.content(), /next release/);
+      await waitForFrames(page, 10);
+    } finally {
+      await page.close();
     }
   });
 });

@@ -34,6 +34,45 @@ const framePeriod = 1000 / 45;
 const linuxReference = () => decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
 
 const statusText = (visit) => visit.evaluate(() => document.querySelector('#status').textContent);
+
+// The faces the throw comes to rest showing, the first die's and the
+// second's, as its resting picture shows them: 2 up on the die in front, at
+// the right; 6 on the one behind it, at the left.
+const defaultThrow = [2, 6];
+const rolled = `Rolled ${defaultThrow[0]} and ${defaultThrow[1]}.`;
+// What the page says of the dice: the canvas's label, the live region's
+// text and the status line.
+const diceWords = (visit) => visit.evaluate(() => [document.querySelector('#canvas').getAttribute('aria-label'),
+                                                   document.querySelector('#dice-result').textContent,
+                                                   document.querySelector('#status').textContent]);
+const saysRolled = (visit) =>
+  visit.waitFor(() => document.querySelector('#dice-result').textContent !== '', null, { timeout: 10000 });
+const wordsAtRest = [`Two dice at rest showing ${defaultThrow[0]} and ${defaultThrow[1]}`, rolled,
+                     `${rolled} SPACE throws the dice again; ESCAPE ends the demo.`];
+const wordsFalling = ['Two dice falling', '', 'SPACE throws the dice again; ESCAPE ends the demo.'];
+// Every text the live region has had from now on.
+const recordSaid = (visit) => visit.evaluate(() => {
+  const region = document.querySelector('#dice-result');
+  window.murvoSaid = [];
+  new MutationObserver(() => window.murvoSaid.push(region.textContent))
+    .observe(region, { childList: true, characterData: true, subtree: true });
+});
+
+// axe's checks of the WCAG 2 rules (levels A and AA), run on the page as it
+// is: each rule it breaks, with where.
+const axeSource = fs.readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+async function axeViolations(visit) {
+  await visit.evaluate((source) => {
+    window.murvoAxe = null;
+    (0, eval)(source);
+    const wcag = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+    window.axe.run(document, { runOnly: { type: 'tag', values: wcag } }).then((results) => {
+      window.murvoAxe = results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.target).join(', ')}`);
+    }, (error) => { window.murvoAxe = [`axe failed: ${error}`]; });
+  }, axeSource);
+  await visit.waitFor(() => window.murvoAxe !== null, null, { timeout: 30000 });
+  return visit.evaluate(() => window.murvoAxe);
+}
 const frameCount = (visit) => visit.evaluate(() => window.murvoClears.length);
 // Waits until the page has started `count` more frames than `after`.
 const waitForFrames = (visit, count, after = 0) =>
@@ -172,13 +211,27 @@ for (const engine of selectedEngines()) {
         assert.ok(worstTile < 5, `worst tile differs by ${worstTile}`);
       });
 
+      test('at rest, the label, the live region and the line say the faces the picture shows', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        await saysRolled(visit);
+        assert.deepEqual(await diceWords(visit), wordsAtRest);
+      });
+
+      test('axe finds nothing on the page at rest', async () => {
+        assert.ok(resting, 'needs the resting picture');
+        assert.deepEqual(await axeViolations(visit), []);
+      });
+
       // The dice held at the start of a throw, as SPACE holds them.
       let atStart;
       test('holding SPACE keeps the dice at the start; letting go throws them again', async () => {
         assert.ok(resting, 'needs the resting picture');
+        await recordSaid(visit);
         const pressed = await frameCount(visit);
         await visit.keyDown('Space');
         const [held, stillHeld] = await twoHeldPictures(visit, pressed);
+        // A new throw clears the result; falling dice say nothing.
+        assert.deepEqual(await diceWords(visit), wordsFalling);
         await visit.keyUp('Space');
         const still = samePicture(held, stillHeld);
         assert.ok(still.same, `the dice moved while SPACE was held: ${still.figures}`);
@@ -186,6 +239,10 @@ for (const engine of selectedEngines()) {
         atStart = held;
         const restingAgain = await restingPicture(visit);
         assert.ok(compare(restingAgain, resting).mean < 0.01, 'the second throw ended elsewhere');
+        // The same picture, the same faces: said once, at rest.
+        await saysRolled(visit);
+        assert.deepEqual(await diceWords(visit), wordsAtRest);
+        assert.deepEqual(await visit.evaluate(() => window.murvoSaid), ['', rolled]);
       });
 
       // The release of a key let go while another window has the focus goes
@@ -253,7 +310,7 @@ for (const engine of selectedEngines()) {
         await restoreContext(visit);
         // At rest: the picture drawn again, once.
         await waitForFrames(visit, 1, frames);
-        assert.match(await statusText(visit), /^SPACE throws the dice again/);
+        assert.equal(await statusText(visit), wordsAtRest[2]);
         // What the canvas shows, not only what the program draws: a canvas
         // left hidden or showing the browser's broken-content picture fails.
         const { mean } = compare(await restingPicture(visit), resting);

@@ -29,7 +29,7 @@ export function fitSize(size, across, down, density, largest = 1) {
   };
 }
 
-export function createFit(win, doc, canvas) {
+export function createFit(win, doc, canvas, fullScreen) {
   let windowSize = null, density = 0, bufferSize = [1, 1];
   // The room the page's padding and the status line below leave the canvas.
   function room() {
@@ -43,8 +43,8 @@ export function createFit(win, doc, canvas) {
   function refit() {
     density = win.devicePixelRatio || 1;
     const space = room();
-    // In full screen (full_screen.js) the canvas grows as large as the screen takes.
-    const largest = win.murvoFullScreen ? win.murvoFullScreen.largestScale() : 1;
+    // In full screen the canvas grows as large as the screen takes.
+    const largest = fullScreen ? fullScreen.largestScale() : 1;
     const fitted = fitSize(windowSize, space[0], space[1], density, largest);
     bufferSize = fitted.buffer;
     canvas.style.width = fitted.css[0] + 'px';

@@ -8,14 +8,18 @@ import { showDialog } from './dialog.mjs';
 import { createFit } from './fit.mjs';
 import { createFrames } from './frames.mjs';
 import { watchFocus } from './focus.mjs';
+import { createFullScreen } from './full_screen.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
+import { offerUpdates } from './update.mjs';
 import { createWakeLock } from './wake_lock.mjs';
 
 export function createPage(module, win, doc, nav, program) {
   const canvas = doc.querySelector('#canvas');
   const wakeLock = createWakeLock(nav, doc);
-  const status = createStatus(win, doc.getElementById('status'), canvas);
+  const status = createStatus(win, doc.getElementById('status'), canvas, doc.getElementById('dice-result'));
+  const fullScreen = createFullScreen(win, doc, status.fullScreenRefused);
+  offerUpdates(win, doc, nav);
   const presses = createPresses(canvas, program.press, program.focusLost);
   const focus = watchFocus(win, doc, function () {
     presses.forget();
@@ -46,10 +50,11 @@ export function createPage(module, win, doc, nav, program) {
   }
   return {
     run,
-    fit: createFit(win, doc, canvas),
+    fit: createFit(win, doc, canvas, fullScreen),
     frames: createFrames(win),
     wakeLock,
     graphics: status.graphics,
+    dice: status.dice,
     dialog: (caption, text, icon) => showDialog(doc, caption, text, icon),
     listen(on) {
       presses.listen(on);

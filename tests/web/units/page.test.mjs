@@ -11,12 +11,10 @@ import vm from 'node:vm';
 import { pointer, stubNavigator, stubPage } from './stub_dom.mjs';
 
 const js = new URL('../../../platform/web/js/', import.meta.url).pathname;
-const modules = ['dialog', 'fit', 'focus', 'frames', 'page', 'presses', 'status', 'wake_lock'];
 
 function joined() {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-page-')), 'murvo_page.js');
-  execFileSync(process.execPath, [`${js}../join_modules.mjs`, out, `${js}connect.js`,
-                                  ...modules.map((name) => `${js}${name}.mjs`)]);
+  execFileSync(process.execPath, [`${js}../join_modules.mjs`, out, `${js}connect.js`, `${js}page.mjs`]);
   return fs.readFileSync(out, 'utf8');
 }
 const script = joined();
@@ -36,10 +34,14 @@ function load(main) {
 }
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-test('the modules join into one script with nothing left of their import or export', () => {
+test('the modules join from the page\'s imports into one script with nothing left of their import or export', () => {
   assert.doesNotMatch(script, /^\s*(import|export)\b/m);
+  // Every module of the folder is reached, each once, after those it imports.
+  const order = script.match(/^\/\/ (\w+)\.mjs$/gm).map((line) => line.slice(3));
+  assert.deepEqual([...order].sort(), fs.readdirSync(js).filter((file) => file.endsWith('.mjs')).sort());
+  assert.equal(order.at(-1), 'page.mjs');
   const { murvo } = load(() => new Promise(() => {}));
-  for (const part of ['run', 'fit', 'frames', 'wakeLock', 'graphics', 'dialog', 'listen', 'waitForWake', 'wake'])
+  for (const part of ['run', 'fit', 'frames', 'wakeLock', 'graphics', 'dice', 'dialog', 'listen', 'waitForWake', 'wake'])
     assert.ok(part in murvo, `Module.murvo.${part}`);
 });
 

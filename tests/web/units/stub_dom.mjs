@@ -17,7 +17,10 @@ export class StubElement extends EventTarget {
     };
     this.captured = [];
     this.focused = false;
+    this.attributes = {};
   }
+  setAttribute(name, value) { this.attributes[name] = String(value); }
+  getAttribute(name) { return name in this.attributes ? this.attributes[name] : null; }
   appendChild(child) {
     child.parent = this;
     this.children.push(child);
@@ -40,7 +43,7 @@ export class StubElement extends EventTarget {
   }
 }
 
-// A document with the page's canvas and status line, and a window of
+// A document with the page's canvas, status line and live region, and a window of
 // `width` x `height` CSS pixels at `density`.
 export function stubPage({ width = 1280, height = 1024, density = 1, dialogs = true } = {}) {
   const doc = new EventTarget();
@@ -53,11 +56,12 @@ export function stubPage({ width = 1280, height = 1024, density = 1, dialogs = t
     documentElement: { clientWidth: width },
     defaultView: win,
     createElement: (tag) => new StubElement(tag, doc),
-    getElementById: (id) => (id === 'status' ? status : null),
+    getElementById: (id) => ({ status, 'dice-result': result })[id] || null,
     querySelector: (selector) => (selector === '#canvas' ? canvas : null),
   });
   const canvas = doc.body.appendChild(new StubElement('canvas', doc));
   const status = doc.body.appendChild(new StubElement('p', doc));
+  const result = doc.body.appendChild(new StubElement('p', doc));
   const timers = [];
   Object.assign(win, {
     innerHeight: height,
@@ -79,7 +83,7 @@ export function stubPage({ width = 1280, height = 1024, density = 1, dialogs = t
     doc.visibilityState = state;
     doc.dispatchEvent(new Event('visibilitychange'));
   };
-  return { win, doc, canvas, status, runTimers, setVisibility };
+  return { win, doc, canvas, status, result, runTimers, setVisibility };
 }
 
 // A pointer event on `target`.
