@@ -173,10 +173,13 @@ for (const engine of selectedEngines()) {
             const wait = (fn) => page.waitForFunction(fn, { timeout: 40000, polling: 100 });
             await wait(() => window.murvoPresents.length && performance.now() - window.murvoPresents.at(-1) > 1000);
             const space = engine.name === 'firefox' ? ' ' : 'Space';
+            // When the page hears of the release: a driver's round trip
+            // can take some frames.
+            await page.evaluate(() => addEventListener('keyup', () => { window.murvoReleased = performance.now(); }));
             await page.keyboard.down(space);
             await sleep(100);
             await page.keyboard.up(space);
-            const released = await page.evaluate(() => performance.now());
+            const released = await page.evaluate(() => window.murvoReleased);
             await wait(() => window.murvoPresents.length && performance.now() - window.murvoPresents.at(-1) > 1000);
             const [presents, steps] = await page.evaluate((from) => [
               window.murvoPresents.filter((time) => time > from),
