@@ -37,8 +37,8 @@ target_link_options(murvo PRIVATE
   --shell-file ${webShell}
   -Oz
   -fno-exceptions
-  # The main loop runs as written; the platform's sleep, swap, clock and
-  # message box suspend it to give the browser its turns.
+  # The main loop runs as written; the platform's frame wait, message
+  # wait, clock and message box suspend it to give the browser its turns.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_REMOVE=[${asyncifyRemove}]"

@@ -18,19 +18,26 @@
 //   the window's size message, as a desktop window's does, from the swap:
 //   the frame being shown is stretched over the resized canvas, and the
 //   next one is drawn at the new size.
-// - The program runs under ASYNCIFY, so its loop stays as written: Sleep,
-//   SwapBuffers and the message box suspend it and give the browser its turn.
-//   The browser shows the canvas whenever the program yields, so the GL
-//   subset draws into a back buffer of its own (with the depth and stencil
-//   of the pixel format) that SwapBuffers copies to the canvas: the page
-//   shows swapped frames only, as a double-buffered window does, each from
-//   the program's next yield, in the next frame's wait. SwapBuffers yields
-//   when a frame has not, so that every frame is shown and keys keep
-//   coming, and GetTicks yields when the program has spun on it for 8 ms
-//   without yielding, so that a busy wait leaves the browser its turns too.
-//   Timers are late and clamped to 4 ms when nested, so Sleep waits on a
-//   timer only until shortly before its end and then resumes through
-//   zero-delay messages; it never returns early and rarely late.
+// - The program runs under ASYNCIFY, so its loop stays as written: the
+//   frame wait, the wait for a message and the message box suspend it and
+//   give the browser its turn. The display paces the page: the frame wait
+//   resumes the program in the first animation frame at or after the
+//   frame's due time (platform/page/frame_clock.h: 45 steps a second of the
+//   page's clock on any display), and the swap that follows presents the
+//   frame within that animation frame; the program then steps and draws
+//   the next frame and waits again. The browser shows the canvas whenever
+//   the program yields, so the GL subset draws into a back buffer of its
+//   own (with the depth and stencil of the pixel format) that SwapBuffers
+//   copies to the canvas: the page shows swapped frames only, as a
+//   double-buffered window does. GetTicks gives the browser a turn (one
+//   timer task) when the program has run 8 ms outside an animation frame
+//   without one, as the start does between its steps.
+// - At rest the program waits for a message with nothing scheduled: no
+//   animation frame, no timer. A hidden page is a hidden window
+//   (WINDOW_MESSAGE_HIDE), shown again one to paint (WINDOW_MESSAGE_PAINT);
+//   browsers run no animation frames in a hidden page, so a frame waiting
+//   for one waits until the page is shown again, and the steps go on from
+//   there without catching up.
 // - Keys come from the page's window and are translated to the desktop's
 //   virtual-key codes; only the keys the program reads (SPACE, ESCAPE)
 //   lose their meaning in the browser. A press on the canvas (a finger, a
@@ -41,7 +48,8 @@
 //   asks for the context back (preventing the loss's default), says so to
 //   the page (Module.murvo.graphics: "lost", "restored", "failed") and, while the
 //   context is lost, swaps wait without spinning until it is back or a
-//   message comes, so that ESCAPE still ends the demo.
+//   message comes, so that ESCAPE still ends the demo. A restored context
+//   is a window to paint: the resting picture is drawn again.
 // - The message box is a modal dialog in the page that the program waits on.
 // - What the picture shows is said in words too (Module.murvo.dice): the
 //   canvas's label, and what the dice rolled once they lie still.
@@ -52,19 +60,18 @@
 //   page hidden or a press on the canvas cancelled by the system: the
 //   program hears WINDOW_MESSAGE_FOCUS_LOST and forgets the keys it holds.
 // - The start gives the browser its turns between its steps: after the
-//   context, and wherever it has run longer than a spin may (GetTicks, which
-//   the scene reads after the world and each texture), so the page never
-//   stops taking input for long while it loads.
+//   context, and wherever it has run longer than 8 ms (GetTicks, which the
+//   scene reads after the world and each texture), so the page never stops
+//   taking input for long while it loads.
 // What is not tied to the browser (key translation, the message ring, the
-// press latch, the turn clock) is in platform/page/; the page's JavaScript
+// press latch, the frame clock) is in platform/page/; the page's JavaScript
 // is in js/, joined into Module.murvo, which the bridges below call.
 #include "glfixed/web_gl.h"
-#include "platform/frame_period.h"
 #include "platform/keys.h"
 #include "platform/page/dom_keys.h"
+#include "platform/page/frame_clock.h"
 #include "platform/page/message_ring.h"
 #include "platform/page/press_latch.h"
-#include "platform/page/turn_clock.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>
@@ -91,8 +98,9 @@ WindowProcedure windowProcedure = nullptr;
 int boxShown = 0;
 // The release of a press on the canvas, held until the program has had it for a swap.
 PressLatch pressLatch = {0, 0, 0};
-// When the browser last had its turn, written by YieldUntil and the swap.
-TurnClock turnClock = {0.0, 0};
+// When the next frame is presented and when the browser last had its turn;
+// written by the waits.
+FrameClock frameClock = {0.0, 0, 0.0, 0, 0.0};
 PixelFormatRequest formatRequest = {0, 0, 0, 0};
 MessageRing messages = {};
 
@@ -104,7 +112,10 @@ const char graphicsFailed[] = "failed";
 // The bridges to the page's modules (js/, as Module.murvo).
 EM_JS(void, WebWake, (), { Module.murvo.wake(); });
 EM_ASYNC_JS(void, WebWaitForWake, (), { await Module.murvo.waitForWake(); });
-EM_ASYNC_JS(void, WebYieldUntil, (double deadline), { await Module.murvo.turns.until(deadline); });
+EM_ASYNC_JS(void, WebNextAnimationFrame, (double notBefore), { await Module.murvo.frames.next(notBefore); });
+EM_JS(double, WebAnimationFrameTime, (), { return Module.murvo.frames.time(); });
+EM_ASYNC_JS(void, WebTurn, (), { await Module.murvo.frames.turn(); });
+EM_ASYNC_JS(void, WebAfter, (int milliseconds), { await Module.murvo.frames.after(milliseconds); });
 EM_ASYNC_JS(int, WebShowDialog, (const char* caption, const char* text, int icon), {
     return await Module.murvo.dialog(UTF8ToString(caption), UTF8ToString(text), icon);
 });
@@ -148,14 +159,37 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     return ProgramTakesDomKey(key, event->ctrlKey, event->altKey, event->metaKey) ? EM_TRUE : EM_FALSE;
 }
 
-// Gives the browser its turn until `deadline` (at least one turn).
-void YieldUntil(double deadline)
+// Gives the browser one turn.
+void TakeTurn()
 {
-    WebYieldUntil(deadline);
-    TurnTaken(&turnClock, emscripten_get_now());
+    WebTurn();
+    TurnTaken(&frameClock, emscripten_get_now());
 }
 
-void TakeTurn() { YieldUntil(0.0); }
+// Whether the page is hidden (another tab in front, a phone's home screen).
+bool PageHidden()
+{
+    EmscriptenVisibilityChangeEvent visibility;
+    return emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden;
+}
+
+// A hidden page is a hidden window; shown again, one to paint.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*)
+{
+    if (canvasWindow.open)
+        EnqueueWindowMessage(WindowMessage{event->hidden ? WINDOW_MESSAGE_HIDE : WINDOW_MESSAGE_PAINT, 0, 0, 0});
+    return EM_FALSE;
+}
+
+// The browser window resized: the canvas is stretched to its new CSS size
+// at once (js/fit.mjs), and a program at rest draws a frame, whose swap
+// gives the canvas its new drawing buffer and the program the new size.
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*)
+{
+    if (canvasWindow.open && !PageHidden())
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_PAINT, 0, 0, 0});
+    return EM_FALSE;
+}
 
 EM_BOOL OnContextLost(int, const void*, void*)
 {
@@ -171,6 +205,10 @@ EM_BOOL OnContextRestored(int, const void*, void*)
     if (RestoreFixedFunctionContext()) {
         contextLost = 0;
         WebTellGraphics(graphicsRestored);
+        // The picture is drawn again, at rest too; a hidden page draws it
+        // when it is shown.
+        if (canvasWindow.open && !PageHidden())
+            EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_PAINT, 0, 0, 0});
     } else {
         WebTellGraphics(graphicsFailed);
     }
@@ -216,6 +254,8 @@ int WebRegisterWindowClass(const char*, WindowProcedure procedure)
     windowProcedure = procedure;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     WebListen(1);
     return 1;
 }
@@ -224,6 +264,8 @@ int WebUnregisterWindowClass(const char*)
 {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     WebListen(0);
     windowProcedure = nullptr;
     return 1;
@@ -248,6 +290,10 @@ PlatformWindow* WebCreateWindow(const char*, const char* title, int width, int h
     // on the desktop; the message comes before the program's first frame.
     if (bufferWidth != width || bufferHeight != height)
         EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_SIZE, 0, bufferWidth, bufferHeight});
+    // A page opened in a background tab starts hidden.
+    if (PageHidden())
+        EnqueueWindowMessage(WindowMessage{WINDOW_MESSAGE_HIDE, 0, 0, 0});
+    StopFrameClock(&frameClock);
     return AsPlatformWindow();
 }
 
@@ -305,7 +351,7 @@ PlatformContext* WebCreateContext(PlatformDC*)
     emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_TRUE, OnContextRestored);
     // The browser makes the context in one call, the start's longest: it
     // has its turn before the programs are made.
-    YieldUntil(0.0);
+    TakeTurn();
     return reinterpret_cast<PlatformContext*>(context);
 }
 
@@ -320,7 +366,7 @@ int WebMakeCurrent(PlatformDC*, PlatformContext* context)
     DrawingBufferSize(&width, &height);
     const int bound =
         BindFixedFunctionContext(handle, width, height, formatRequest.depthBits, formatRequest.stencilBits, TakeTurn);
-    YieldUntil(0.0);
+    TakeTurn();
     return bound;
 }
 
@@ -346,7 +392,8 @@ void WebWaitMessage()
 {
     while (messages.length == 0)
         WebWaitForWake();
-    TurnTaken(&turnClock, emscripten_get_now());
+    StopFrameClock(&frameClock);
+    TurnTaken(&frameClock, emscripten_get_now());
 }
 
 void WebDispatchMessage(const QueuedMessage* message)
@@ -360,14 +407,22 @@ void WebDispatchMessage(const QueuedMessage* message)
 
 void WebPostQuitMessage(int exitCode) { PushQuitMessage(&messages, exitCode); }
 
+// The frame wait: the program resumes in the animation frame that presents
+// the frame just drawn. The frame's due time is the frame clock's, a period
+// after the last frame's due time rather than after `start`, so that the
+// steps keep the page's clock whatever the display's rate.
+void WebWaitForFrame(uint32_t)
+{
+    if (PresentInThisAnimationFrame(&frameClock))
+        return;
+    WebNextAnimationFrame(PresentNotBefore(frameClock));
+    AnimationFrameBegan(&frameClock, WebAnimationFrameTime(), emscripten_get_now());
+}
+
 void WebSwapBuffers(PlatformDC*)
 {
-    // The browser shows the canvas at the program's next yield, which the
-    // next frame's wait brings. A frame that gave it no turn since the last
-    // swap gives it one here, so that the last frame is shown before this
-    // one replaces it.
-    if (TurnDueAtSwap(turnClock))
-        YieldUntil(0.0);
+    // The swap follows the frame wait, so the frame is presented in the
+    // animation frame the program resumed in, and shown with it.
     // While the context is lost there is nothing to show: the swap waits,
     // without spinning, until the context is back or a message comes (a key
     // or a press must still reach the program: ESCAPE ends the demo); the
@@ -375,10 +430,17 @@ void WebSwapBuffers(PlatformDC*)
     if (contextLost) {
         while (contextLost && messages.length == 0)
             WebWaitForWake();
-        TurnTaken(&turnClock, emscripten_get_now());
+        StopFrameClock(&frameClock);
+        TurnTaken(&frameClock, emscripten_get_now());
     } else {
         PresentAtCanvasSize();
-        FramePresented(&turnClock);
+        // The browser takes the frame when the animation frame ends, and
+        // the GPU draws the next only after it: the next frame is drawn in a
+        // task of its own, one timer's turn later, so the frame is shown and
+        // input taken before it. A frame due in this animation frame already
+        // is drawn and presented in it.
+        if (!NextFrameDueHere(frameClock))
+            TakeTurn();
     }
     // A press the program has now had for a swap may be released.
     if (LatchSwap(&pressLatch))
@@ -390,7 +452,8 @@ int WebShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon
     boxShown = 1;
     const int shown = WebShowDialog(caption, text, static_cast<int>(icon));
     boxShown = 0;
-    TurnTaken(&turnClock, emscripten_get_now());
+    StopFrameClock(&frameClock);
+    TurnTaken(&frameClock, emscripten_get_now());
     return shown;
 }
 
@@ -399,15 +462,21 @@ PlatformWindow* WebFocusWindow() { return canvasWindow.open ? AsPlatformWindow()
 uint32_t WebGetTicks()
 {
     double now = emscripten_get_now();
-    if (TurnDueAtTicks(turnClock, now)) {
-        YieldUntil(0.0);
+    if (TurnDueAtTicks(frameClock, now)) {
+        TakeTurn();
         now = emscripten_get_now();
     }
     // The page's clock in whole milliseconds since the page started, wrapping at 2^32.
     return static_cast<uint32_t>(static_cast<uint64_t>(now));
 }
 
-void WebSleep(uint32_t milliseconds) { YieldUntil(emscripten_get_now() + milliseconds); }
+// Nothing of the page's sleeps (its frames wait for animation frames): a
+// timer, which may be late.
+void WebSleep(uint32_t milliseconds)
+{
+    WebAfter(static_cast<int>(milliseconds));
+    TurnTaken(&frameClock, emscripten_get_now());
+}
 
 }  // namespace
 
@@ -431,7 +500,7 @@ const PlatformOps nativePlatformOps = {
     .SwapBuffers = WebSwapBuffers,
     .ShowMessageBox = WebShowMessageBox,
     .FocusWindow = WebFocusWindow,
-    .WaitForFrame = WaitForFramePeriod,
+    .WaitForFrame = WebWaitForFrame,
     .GetTicks = WebGetTicks,
     .Sleep = WebSleep,
     .DescribeDice = WebDescribeDice,

@@ -47,4 +47,4 @@ for variant in missing-3 truncated-3 floor-120; do texture_variant $variant; don
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 MURVO_WEB_DIST="$dist" MURVO_WEB_VARIANTS="$work" MURVO_LINUX_REFERENCE="$work/linux-resting.ppm" \
-    MURVO_WINDOW_ICON="$root/platform/win32/window_icon.ico" "$root/tests/with_display.sh" node --test page.test.mjs devices.test.mjs install.test.mjs
+    MURVO_WINDOW_ICON="$root/platform/win32/window_icon.ico" "$root/tests/with_display.sh" node --test page.test.mjs pace.test.mjs devices.test.mjs install.test.mjs

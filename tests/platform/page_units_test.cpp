@@ -1,10 +1,10 @@
 // The page's units that need no browser: DOM keys to virtual-key codes, the
-// message ring, the press latch and the turn clock.
+// message ring, the press latch and the frame clock.
 #include "platform/keys.h"
 #include "platform/page/dom_keys.h"
+#include "platform/page/frame_clock.h"
 #include "platform/page/message_ring.h"
 #include "platform/page/press_latch.h"
-#include "platform/page/turn_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -116,17 +116,91 @@ TEST(PressLatch, HoldsTheReleaseUntilTheProgramHasHadThePressForASwap)
     }
 }
 
-TEST(TurnClock, TurnsAfterALongSpinAndAtASwapWithoutOne)
+// The steps a display of `hertz` presents over `seconds`: its animation
+// frames at whole multiples of its period, each presenting frames while
+// the clock lets it, as the page's frame wait does.
+int StepsOnDisplay(double hertz, double seconds, double firstFrame = 1000.0)
 {
-    TurnClock clock{};
-    TurnTaken(&clock, 100.0);
-    EXPECT_FALSE(TurnDueAtTicks(clock, 100.0 + longestSpin));
-    EXPECT_TRUE(TurnDueAtTicks(clock, 100.1 + longestSpin));
-    EXPECT_FALSE(TurnDueAtSwap(clock));
-    FramePresented(&clock);
-    EXPECT_TRUE(TurnDueAtSwap(clock)) << "a frame that gave the browser no turn gives one at its swap";
-    TurnTaken(&clock, 120.0);
-    EXPECT_FALSE(TurnDueAtSwap(clock));
+    FrameClock clock{};
+    int steps = 0;
+    for (double time = firstFrame; time < firstFrame + seconds * 1000.0; time += 1000.0 / hertz) {
+        if (time < PresentNotBefore(clock))
+            continue;
+        AnimationFrameBegan(&clock, time, time);
+        ++steps;
+        while (PresentInThisAnimationFrame(&clock))
+            ++steps;
+        EXPECT_LE(clock.framesInAnimationFrame, framesPerAnimationFrame);
+    }
+    return steps;
+}
+
+TEST(FrameClock, StepsFortyFiveTimesASecondOnEveryDisplayThatKeepsUp)
+{
+    // 30 Hz takes a second frame in some animation frames; 60 to 240 Hz
+    // let some pass without one.
+    for (const double hertz : {30.0, 59.94, 60.0, 75.0, 90.0, 120.0, 144.0, 240.0}) {
+        const int steps = StepsOnDisplay(hertz, 10.0);
+        EXPECT_GE(steps, 449) << hertz << " Hz";
+        EXPECT_LE(steps, 451) << hertz << " Hz";
+    }
+}
+
+TEST(FrameClock, ASlowPageGoesSlowerRatherThanDrawMoreInEachAnimationFrame)
+{
+    // Animation frames 100 ms apart, more than two periods: one frame each,
+    // the drawing of the others would only make them later still.
+    EXPECT_EQ(StepsOnDisplay(10.0, 6.0), 60);
+}
+
+TEST(FrameClock, AMissedAnimationFrameIsMadeUpInTheNext)
+{
+    FrameClock clock{};
+    AnimationFrameBegan(&clock, 1000.0, 1000.0);
+    EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
+    EXPECT_DOUBLE_EQ(PresentNotBefore(clock), 1000.0 + framePeriod - frameSlack);
+    // The frame due at 1022 waits until 1050: the next is due already.
+    AnimationFrameBegan(&clock, 1050.0, 1050.0);
+    EXPECT_TRUE(NextFrameDueHere(clock));
+    EXPECT_TRUE(PresentInThisAnimationFrame(&clock));
+    EXPECT_FALSE(NextFrameDueHere(clock));
+    EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
+    EXPECT_DOUBLE_EQ(clock.due, 1000.0 + 3 * framePeriod);
+}
+
+TEST(FrameClock, AfterAWaitOrAHiddenPageTheStepsGoOnFromTheNextAnimationFrame)
+{
+    FrameClock clock{};
+    AnimationFrameBegan(&clock, 1000.0, 1000.0);
+    // Hidden: the animation frame the program waits for comes 10 s later.
+    AnimationFrameBegan(&clock, 11000.0, 11000.0);
+    EXPECT_FALSE(PresentInThisAnimationFrame(&clock)) << "nothing is made up";
+    EXPECT_DOUBLE_EQ(clock.due, 11000.0 + framePeriod);
+    // At rest the program waited for a message: the next frame is not due
+    // at any time, and presents at the next animation frame.
+    StopFrameClock(&clock);
+    EXPECT_EQ(PresentNotBefore(clock), 0.0);
+    EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
+    AnimationFrameBegan(&clock, 11003.0, 11003.0);
+    EXPECT_DOUBLE_EQ(clock.due, 11003.0 + framePeriod);
+}
+
+TEST(FrameClock, TurnsAfterALongRunOutsideAnimationFramesOnly)
+{
+    FrameClock clock{};
+    TurnTaken(&clock, 1000.0);
+    EXPECT_FALSE(TurnDueAtTicks(clock, 1000.0 + longestRun));
+    EXPECT_TRUE(TurnDueAtTicks(clock, 1000.1 + longestRun));
+    // A frame is one task, however long it runs.
+    AnimationFrameBegan(&clock, 1020.0, 1021.0);
+    EXPECT_FALSE(TurnDueAtTicks(clock, 1100.0));
+    // A wait for a message ends the animation frame: a due frame then waits
+    // for the next one.
+    clock.due = 1000.0;
+    StopFrameClock(&clock);
+    TurnTaken(&clock, 1110.0);
+    EXPECT_FALSE(PresentInThisAnimationFrame(&clock));
+    EXPECT_TRUE(TurnDueAtTicks(clock, 1120.0));
 }
 
 }  // namespace

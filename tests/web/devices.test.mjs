@@ -52,11 +52,15 @@ function recordPresentedFrames() {
 // one to one (the layout test holds the buffer to the canvas's device
 // pixels). Read in the page rather than from a screenshot: with software
 // WebGL a screen of many device pixels leaves the browser's compositor
-// seconds behind the page, and its screenshots with it.
-async function canvasFrame(page) {
-  const { width, height, data } = await page.evaluate(async () => {
+// seconds behind the page, and its screenshots with it. At rest the page
+// presents nothing: `paint` has it draw its picture again, as it does when
+// it is shown again.
+async function canvasFrame(page, paint = false) {
+  const { width, height, data } = await page.evaluate(async (paint) => {
     const frame = await new Promise((resolve, reject) => {
       window.murvoFrameWanted = resolve;
+      if (paint)
+        document.dispatchEvent(new Event('visibilitychange'));
       setTimeout(() => reject(new Error('no frame presented in 30 s')), 30000);
     });
     const rgb = new Uint8Array(frame.width * frame.height * 3);
@@ -72,7 +76,7 @@ async function canvasFrame(page) {
     for (let index = 0; index < rgb.length; index += 0x8000)
       binary += String.fromCharCode.apply(null, rgb.subarray(index, index + 0x8000));
     return { width: frame.width, height: frame.height, data: btoa(binary) };
-  });
+  }, paint);
   return { width, height, rgb: Buffer.from(data, 'base64') };
 }
 
@@ -94,20 +98,17 @@ function shrink(picture, factor) {
   return { width, height, rgb };
 }
 
-// The dice of a throw stop moving by its 270th frame or so (measured at 1x;
-// the physics steps once a frame, whatever the density, and frames of many
-// pixels come slower in software WebGL), so no picture is taken before then.
-const framesToRest = 280;
-
-// Waits until two pictures of the canvas half a second apart are the same,
-// from `framesToRest` frames after frame `thrown` (when the throw began) on.
+// Waits until the dice rest after frame `thrown` (when the throw began):
+// the page presents nothing for a second. Then two pictures of the canvas
+// half a second apart must be the same.
 async function restingPicture(page, thrown, seconds = 40) {
   // Slow frames, so a longer wait than waitForFrames's.
-  await page.waitForFunction((n) => window.murvoClears.length >= n, { timeout: 240000 }, thrown + framesToRest);
-  let previous = await canvasFrame(page);
+  await page.waitForFunction((n) => window.murvoClears.length > n && performance.now() - window.murvoPresents.at(-1) > 1000,
+                             { timeout: 240000, polling: 200 }, thrown);
+  let previous = await canvasFrame(page, true);
   for (let waited = 0; waited < seconds; waited += 0.5) {
     await sleep(500);
-    const current = await canvasFrame(page);
+    const current = await canvasFrame(page, true);
     if (current.rgb.equals(previous.rgb))
       return current;
     previous = current;
@@ -289,9 +290,9 @@ describe('the page on devices', () => {
             innerWidth === w && innerHeight === h && devicePixelRatio === d &&
             (!resized || document.querySelector('#canvas').style.width !== before),
           { timeout: 10000 }, changed.width, changed.height, changed.density, cssWidthBefore, changed.width !== device.width);
-          await waitForFrames(page, 3, await frameCount(page));
+          await waitForFrames(page, 2, await frameCount(page));
           const { buffer } = await fitsScreen(page, changed);
-          const frame = await canvasFrame(page);
+          const frame = await canvasFrame(page, true);
           assert.deepEqual([frame.width, frame.height], buffer);
           // The scene across the whole canvas: the floor spans it from
           // about 1 % to 96 % of its width at 4:3. A view left at the old

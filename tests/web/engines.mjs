@@ -195,8 +195,8 @@ async function launchWebKit() {
 }
 
 // What a case may need beyond the common API, and why an engine cannot:
-// - framePacing: the browser gives the program its turns on time, so that
-//   frames come at the program's own pace, 23 ms apart;
+// - hide: another tab can be put in front of the page, which is then hidden;
+// - pageTimers: the page's own timers can be counted (the driver sets none);
 // - touch: pointerDown('touch', ...) reaches the page as a touch
 //   (pointerType "touch" and touch events); mouse buttons work everywhere.
 export const engines = [
@@ -206,14 +206,9 @@ export const engines = [
     name: 'webkit',
     launch: launchWebKit,
     cannot: {
-      // Measured on this kind of machine: a page that only clears an
-      // 800 x 600 WebGL canvas gets animation frames 25 ms apart (median,
-      // 39 ms at the 90th percentile), and a message posted to our page
-      // waits up to 20-40 ms behind such a rendering update, so the program
-      // resumes late after its waits (median gap 27 ms, never under 23 ms).
-      framePacing: 'WebKitGTK\'s rendering updates take 15-40 ms on Mesa\'s software renderer, ' +
-                   'and the program resumes from its waits only after them',
       touch: 'WebKitWebDriver on WebKitGTK sends touch actions as a mouse (pointerType "mouse", no touch events)',
+      hide: 'WebKitWebDriver opens a new tab as a window of its own: the page stays visible',
+      pageTimers: 'WebKitWebDriver sets a timer in the page for each script it runs there',
     },
   },
 ];

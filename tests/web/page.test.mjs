@@ -29,6 +29,7 @@ async function restingPicture(visit, seconds = 30) {
 }
 
 const percentile = (sorted, p) => sorted[Math.floor(p * (sorted.length - 1))];
+const framePeriod = 1000 / 45;
 
 const linuxReference = () => decodePpm(fs.readFileSync(process.env.MURVO_LINUX_REFERENCE));
 
@@ -182,29 +183,22 @@ for (const engine of selectedEngines()) {
         assert.deepEqual(canvas, [800, 600, 800, 600, 'visible']);
       });
 
-      // Gaps between presents over 200 frames, with their figures: taken by
-      // the first of the two cases below, read by both.
-      let gaps, figures;
-      test('frames are never presented less than 22 ms apart', async () => {
+      // How many frames a second the page shows is the machine's and the
+      // display's (bench/web_cost.mjs measures it); what is held is that it
+      // never shows them faster than the world steps.
+      test('frames never come faster than the steps: 200 take at least 199 steps\' time', async () => {
         const start = await visit.evaluate(() => window.murvoPresents.length);
         await waitForFrames(visit, 200, await frameCount(visit));
-        const presents = await visit.evaluate((first) => window.murvoPresents.slice(first), start);
-        gaps = presents.slice(1).map((time, index) => time - presents[index]).sort((a, b) => a - b);
-        figures = `median ${percentile(gaps, 0.5).toFixed(2)} ms, 1st percentile ${percentile(gaps, 0.01).toFixed(2)} ms, ` +
-                  `99th ${percentile(gaps, 0.99).toFixed(2)} ms, shortest ${gaps[0].toFixed(2)} ms`;
-        console.log(`${engine.name} frame gaps: ${figures}`);
-        // A frame's wait starts after the last present and ends 23 whole
-        // milliseconds of the page's clock after it, so no two presents can
-        // be closer than 22 ms, however late the browser resumes the
-        // program; the page's clock is read to 0.1 ms (1 ms in some engines).
-        assert.ok(gaps[0] >= 21.9, `frames presented faster than 22 ms: ${figures}`);
-      });
-
-      test('frames are presented 23 ms apart', { skip: skipUnless(engine, 'framePacing') }, () => {
-        assert.ok(gaps, 'needs the frame gaps');
-        // A busy machine only makes frames late; the median catches waits on
-        // clamped timers (27 ms and more) or in 1 ms sleeps (25 ms).
-        assert.ok(percentile(gaps, 0.5) <= 23.5, `median gap over 23.5 ms: ${figures}`);
+        const presents = await visit.evaluate((first) => window.murvoPresents.slice(first, first + 200), start);
+        const gaps = presents.slice(1).map((time, index) => time - presents[index]).sort((a, b) => a - b);
+        const span = presents.at(-1) - presents[0];
+        const figures = `${(199000 / span).toFixed(1)} frames a second; gaps median ${percentile(gaps, 0.5).toFixed(2)} ms, ` +
+                  `99th percentile ${percentile(gaps, 0.99).toFixed(2)} ms, longest ${gaps.at(-1).toFixed(2)} ms`;
+        console.log(`${engine.name} frames: ${figures}`);
+        // Each frame is presented in the first animation frame at or after
+        // its due time (less 2 ms), and the due times are 1/45 s apart: the
+        // first frame may be late by up to two steps' time, no frame early.
+        assert.ok(span >= 199 * framePeriod - 2 * framePeriod - 2, `frames faster than the steps: ${figures}`);
       });
 
       test('the dice come to rest as in the Linux build', async () => {
@@ -314,7 +308,8 @@ for (const engine of selectedEngines()) {
         assert.ok(resting && atStart, 'needs the resting picture and the dice held at the start');
         const frames = await frameCount(visit);
         await restoreContext(visit);
-        await waitForFrames(visit, 5, frames);
+        // At rest: the picture drawn again, once.
+        await waitForFrames(visit, 1, frames);
         assert.equal(await statusText(visit), wordsAtRest[2]);
         // What the canvas shows, not only what the program draws: a canvas
         // left hidden or showing the browser's broken-content picture fails.

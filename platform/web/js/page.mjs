@@ -6,11 +6,11 @@
 // (`focusLost()`).
 import { showDialog } from './dialog.mjs';
 import { createFit } from './fit.mjs';
+import { createFrames } from './frames.mjs';
 import { watchFocus } from './focus.mjs';
 import { createFullScreen } from './full_screen.mjs';
 import { createPresses } from './presses.mjs';
 import { createStatus } from './status.mjs';
-import { createTurns } from './turns.mjs';
 import { offerUpdates } from './update.mjs';
 import { createWakeLock } from './wake_lock.mjs';
 
@@ -25,7 +25,8 @@ export function createPage(module, win, doc, nav, program) {
     presses.forget();
     program.focusLost();
   });
-  // A swap waiting for a lost context, resumed by `wake`.
+  // A program waiting for a message (at rest, or in a swap waiting for a
+  // lost context), resumed by `wake`.
   let waiting = null;
   // An abort ends the program without its promise settling first.
   module.onAbort = function () { wakeLock.end(); };
@@ -50,7 +51,7 @@ export function createPage(module, win, doc, nav, program) {
   return {
     run,
     fit: createFit(win, doc, canvas, fullScreen),
-    turns: createTurns(win),
+    frames: createFrames(win),
     wakeLock,
     graphics: status.graphics,
     dice: status.dice,

@@ -41,7 +41,7 @@ test('the modules join from the page\'s imports into one script with nothing lef
   assert.deepEqual([...order].sort(), fs.readdirSync(js).filter((file) => file.endsWith('.mjs')).sort());
   assert.equal(order.at(-1), 'page.mjs');
   const { murvo } = load(() => new Promise(() => {}));
-  for (const part of ['run', 'fit', 'turns', 'wakeLock', 'graphics', 'dice', 'dialog', 'listen', 'waitForWake', 'wake'])
+  for (const part of ['run', 'fit', 'frames', 'wakeLock', 'graphics', 'dice', 'dialog', 'listen', 'waitForWake', 'wake'])
     assert.ok(part in murvo, `Module.murvo.${part}`);
 });
 
