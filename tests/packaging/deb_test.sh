@@ -62,7 +62,7 @@ usr/share/doc/murvo/copyright
 usr/share/man/man6/murvo.6.gz
 usr/share/metainfo/$app_id.metainfo.xml
 $(for file in "${texture_files[@]}"; do echo "usr/share/games/murvo/$file"; done)
-$(for side in $icon_sides; do echo "usr/share/icons/hicolor/${side}x$side/apps/murvo.png"; done)
+$(for side in $icon_sides; do echo "usr/share/icons/hicolor/${side}x$side/apps/$app_id.png"; done)
 LIST
 )
     actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
@@ -77,12 +77,12 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
     done
     local side size
     for side in $icon_sides; do
-        size=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${side}x$side/apps/murvo.png" 2>&1)
+        size=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${side}x$side/apps/$app_id.png" 2>&1)
         [ "$size" = "${side}x$side" ] || fail "contents: the ${side}x$side icon is $size"
     done
     # The 32-pixel desktop icon is the window icon itself.
     local differ
-    differ=$(compare -metric AE "$root/usr/share/icons/hicolor/32x32/apps/murvo.png" \
+    differ=$(compare -metric AE "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png" \
         "$SOURCE/platform/win32/window_icon.ico" null: 2>&1)
     [ "$differ" = 0 ] || fail "contents: the 32x32 icon differs from the window icon in $differ pixels"
 }
