@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
     xauth xdotool x11-utils openbox apitrace valgrind python3 python3-pil
-    dpkg-dev file lintian desktop-file-utils appstream icoutils unzip gnupg nodejs weston
+    dpkg-dev file lintian desktop-file-utils appstream icoutils unzip gnupg nodejs weston libdecor-0-plugin-1-cairo
     wixl msitools python3-olefile osslsigncode
 )
 case "${1:-}" in

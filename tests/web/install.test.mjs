@@ -310,7 +310,11 @@ for (const engine of selectedEngines()) {
         const canvas = document.querySelector('#canvas');
         const { width, height } = canvas.getBoundingClientRect();
         const scale = Math.min(devicePixelRatio, Math.sqrt((1600 * 1200) / (width * height)));
-        return document.fullscreenElement && width !== 800 &&
+        // Firefox grows its window in steps as it enters full screen: the
+        // layout is read once the window has stopped and the canvas was
+        // fitted to it last.
+        const fitted = Math.abs(width - innerWidth) <= 1 || Math.abs(height - innerHeight) <= 1;
+        return document.fullscreenElement && width !== 800 && fitted &&
                canvas.width === Math.round(width * scale) && canvas.height === Math.round(height * scale);
       }, null);
       const shown = await canvasLayout(visit);
