@@ -11,10 +11,10 @@
 // task of the renderer's main thread, from a trace of the browser), over
 // the same states again: tracing costs processor time of its own.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { selectedEngines } from '../tests/web/engines.mjs';
 import { serve } from '../tests/web/harness.mjs';
+import { makeBaselinePage } from './baseline_page.mjs';
 
 const dist = path.resolve(process.argv[2] || 'dist/web');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -78,18 +78,8 @@ async function measure(session, visit, tracer, ms) {
 const line = (figures) => `CPU ${figures.cpu.toFixed(1)} % of a core, ${figures.frames.toFixed(1)} frames drawn/s` +
   (figures.tasks === undefined ? '' : `, ${figures.tasks.toFixed(0)} page tasks/s`);
 
-// The page the program is compared with: a WebGL context of the same kind
-// and a clear at each animation frame.
-const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-baseline-'));
-fs.writeFileSync(path.join(baseline, 'index.html'), `<!doctype html>
-<canvas id="canvas" width="800" height="600"></canvas>
-<script>
-addEventListener('load', () => {
-  const gl = document.getElementById('canvas').getContext('webgl', { alpha: false, depth: false, antialias: false });
-  (function frame() { gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); })();
-});
-</script>
-`);
+// The page the program is compared with (baseline_page.mjs).
+const baseline = makeBaselinePage();
 
 const { server, origin } = await serve({ demo: dist, baseline });
 try {

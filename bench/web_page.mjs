@@ -15,11 +15,11 @@
 // page's own PerformanceObserver saw; and the same for a page that only
 // makes a WebGL context and clears it, which tells the browser's own share.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { selectedEngines } from '../tests/web/engines.mjs';
 import { serve } from '../tests/web/harness.mjs';
+import { makeBaselinePage } from './baseline_page.mjs';
 
 const dist = path.resolve(process.argv[2] || 'dist/web');
 const loads = Number(process.argv[3] || 5);
@@ -141,18 +141,8 @@ async function reportPageTasks(session, engine, name, url) {
   }
 }
 
-// The page the program's tasks are compared with: one WebGL context of the
-// same kind, made once the page has loaded, and a clear a frame.
-const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-baseline-'));
-fs.writeFileSync(path.join(baseline, 'index.html'), `<!doctype html>
-<canvas id="canvas" width="800" height="600"></canvas>
-<script>
-addEventListener('load', () => {
-  const gl = document.getElementById('canvas').getContext('webgl', { alpha: false, depth: false, antialias: false });
-  (function frame() { gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); })();
-});
-</script>
-`);
+// The page the program is compared with (baseline_page.mjs).
+const baseline = makeBaselinePage();
 
 const { server, origin } = await serve({ demo: dist, baseline });
 try {
